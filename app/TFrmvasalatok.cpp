@@ -1,9 +1,8 @@
 #include "app/TFrmvasalatok.h"
 
-#include "app/TFrmkigyujt.h"
-#include "app/Tfrmkival.h"
-#include "app/core/settings.h"
 #include "app/jpeg.h"
+#include "calc/windows/TFrmkigyujt.h"
+#include "calc/windows/Tfrmkival.h"
 #include "store/format/format.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -612,8 +611,8 @@ void TFrmvasalatok::applyLanguageTable() {
 
 // ---------------------------------------------------------------- services and commands
 
-void TFrmvasalatok::setCollection(Tfrmkival* dataEntry, calc::Collection* collection,
-                                  TFrmkigyujt* window) {
+void TFrmvasalatok::setCollection(calc::Tfrmkival* dataEntry, calc::Collection* collection,
+                                  calc::TFrmkigyujt* window) {
     kival_ = dataEntry;
     collection_ = collection;
     kigyujt_ = window;

@@ -2,9 +2,8 @@
 // work of its activations and the program-wide values other windows read.
 #pragma once
 
-#include "app/core/registry.h"
-#include "app/core/settings.h"
 #include "app/core/shell.h"
+#include "ui/shell.h"
 
 #include <QMainWindow>
 #include <array>
@@ -23,37 +22,29 @@ class TDM;
 
 namespace calc {
 class Collection;
-}
+class TFrmkigyujt;
+class Tfrmkival;
+} // namespace calc
 
 namespace app {
 
-class TFrmkigyujt;
-class Tfrmkival;
-
-class TFrmvasalatok : public QMainWindow {
+// The main window owns the program values (folders, language, layout files, report texts) and
+// hands them, with the settings key, to every window as the shell.
+class TFrmvasalatok : public QMainWindow, public ui::Shell, public store::ProgramValues {
 public:
     explicit TFrmvasalatok(store::Session& session, QWidget* parent = nullptr);
     ~TFrmvasalatok() override;
 
     // ---- program-wide values ----
-    Folders folders;
-    std::string Tizedesjel = ",";
     std::string Winnyelv;
     int Orszagkod = 36;
-    int Nyelvindex = 0;
-    LanguageValues language;
-    LayoutFiles layoutFiles;
     std::unique_ptr<BadPartList> Bsnrhibalista;
     bool Elsoaktivalas = true;
     bool Hattercsere = false;
-    bool Engedmenylista = false;
     bool Torlesvizsgalat = false;
     std::array<bool, 6> Hasznalatjelzok{};
     std::string Uzenet;
-    std::string Memolabj;     // the settings dialog's footer memo
-    std::string reportFooter; // the order summary report's footer memo
-    std::string reportInstallDate;
-    std::string reportVersion;
+    std::string Memolabj; // the settings dialog's footer memo
     bool priceListDelivered = false;
     bool layoutCreated = false;
 
@@ -62,16 +53,15 @@ public:
     store::TDM* dataModule() const { return dm_; }
     // Data entry, the collection and the collection window; "Garnitura" and "Alkatrész" work
     // once they exist.
-    void setCollection(Tfrmkival* dataEntry, calc::Collection* collection, TFrmkigyujt* window);
-    Tfrmkival* dataEntry() const { return kival_; }
-    TFrmkigyujt* collectionWindow() const { return kigyujt_; }
-    // The settings dialog's choices the collection reads (read from the settings at the
-    // first activation).
-    CollectionChoices collectionChoices;
+    void setCollection(calc::Tfrmkival* dataEntry, calc::Collection* collection,
+                       calc::TFrmkigyujt* window);
+    calc::Tfrmkival* dataEntry() const { return kival_; }
+    calc::TFrmkigyujt* collectionWindow() const { return kigyujt_; }
 
     // ---- services ----
     // Opens the settings key "\vekkor" (without creating it); on failure tells the user.
-    Registry* Regnyitas();
+    Registry* Regnyitas() override;
+    const store::ProgramValues& values() const override { return *this; }
     void Hattervaltas();
     void Profilbetoltes();
     PartUsage Alkatreszhasznalat(const std::string& bsnr);
@@ -121,8 +111,8 @@ private:
 
     store::Session& session_;
     store::TDM* dm_ = nullptr;
-    Tfrmkival* kival_ = nullptr;
-    TFrmkigyujt* kigyujt_ = nullptr;
+    calc::Tfrmkival* kival_ = nullptr;
+    calc::TFrmkigyujt* kigyujt_ = nullptr;
     calc::Collection* collection_ = nullptr;
     std::unique_ptr<Registry> registry_;
     std::map<std::string, QAction*> actions_;

@@ -34,6 +34,8 @@ Tfrmnyito::Tfrmnyito(const std::filesystem::path& picture, int steps, std::strin
     }
 }
 
-void Tfrmnyito::step() { pb_->setValue(pb_->value() + 1); }
+void Tfrmnyito::step() {
+    pb_->setValue(pb_->value() + 1);
+}
 
 } // namespace app

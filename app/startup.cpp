@@ -1,12 +1,12 @@
 #include "app/startup.h"
 
-#include "app/TFrmkigyujt.h"
 #include "app/TFrmvasalatok.h"
 #include "app/TPasswordDlg.h"
-#include "app/Tfrmkival.h"
 #include "app/Tfrmnyito.h"
 #include "calc/collection.h"
 #include "calc/prices.h"
+#include "calc/windows/TFrmkigyujt.h"
+#include "calc/windows/Tfrmkival.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -118,7 +118,8 @@ void Startup::create(const CreationStep& s) {
         splashMaximum = splash_->pb()->maximum();
     } else if (cls == "Tfrmkival") {
         ensureDataModule();
-        kival_ = std::make_unique<Tfrmkival>(*dm_, *rules_, ui::defaultMessages(), main_.get());
+        kival_ =
+            std::make_unique<calc::Tfrmkival>(*dm_, *rules_, ui::defaultMessages(), main_.get());
         kival_->setPictureFolder(programPath(main_->folders.Utvonal, "\\icon"));
         kival_->openSettings = [this] { return main_->Regnyitas(); };
         kival_->onCollect = [this](const calc::Window& w) {
@@ -134,9 +135,9 @@ void Startup::create(const CreationStep& s) {
         };
     } else if (cls == "TFrmkigyujt") {
         ensureDataModule();
-        kigyujt_ =
-            std::make_unique<TFrmkigyujt>(*dm_, *collection_, ui::defaultMessages(), main_.get());
-        kigyujt_->mainWindow = main_.get();
+        kigyujt_ = std::make_unique<calc::TFrmkigyujt>(*dm_, *collection_, ui::defaultMessages(),
+                                                       main_.get());
+        kigyujt_->shell = main_.get();
         kigyujt_->dataEntry = kival_.get();
         kigyujt_->prices = prices_.get();
         rules_->hooks.Reszosszeg = [this] { kigyujt_->Reszosszeg(); };

@@ -18,14 +18,14 @@ class TDM;
 namespace calc {
 class Collection;
 class Prices;
+class TFrmkigyujt;
+class Tfrmkival;
 } // namespace calc
 
 namespace app {
 
 class TFrmvasalatok;
 class TPasswordDlg;
-class Tfrmkival;
-class TFrmkigyujt;
 class Tfrmnyito;
 
 struct CreationStep {
@@ -55,8 +55,8 @@ public:
     TFrmvasalatok* mainWindow() const { return main_.get(); }
     store::TDM* dataModule() const { return dm_.get(); }
     TPasswordDlg* passwordDialog() const { return password_.get(); }
-    Tfrmkival* dataEntry() const { return kival_.get(); }
-    TFrmkigyujt* collectionWindow() const { return kigyujt_.get(); }
+    calc::Tfrmkival* dataEntry() const { return kival_.get(); }
+    calc::TFrmkigyujt* collectionWindow() const { return kigyujt_.get(); }
     calc::Collection* collection() const { return collection_.get(); }
     calc::Prices* prices() const { return prices_.get(); }
     store::DataModuleRules* rules() const { return rules_.get(); }
@@ -80,8 +80,8 @@ private:
     std::unique_ptr<store::DataModuleRules> rules_;
     std::unique_ptr<calc::Prices> prices_;
     std::unique_ptr<calc::Collection> collection_;
-    std::unique_ptr<Tfrmkival> kival_;
-    std::unique_ptr<TFrmkigyujt> kigyujt_;
+    std::unique_ptr<calc::Tfrmkival> kival_;
+    std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;
     Tfrmnyito* splash_ = nullptr;
 };

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "store/engine/session.h"
+#include "store/settings/program.h"
+#include "store/settings/registry.h"
+#include "store/settings/settings.h"
 
 #include <array>
 #include <filesystem>
@@ -19,19 +22,24 @@ class TDM;
 
 namespace app {
 
-using ShowMessage = std::function<void(const std::string&)>;
+// The settings store and the program values, under the names the shell has always used.
+using store::CollectionChoices;
+using store::Folders;
+using store::LanguageValues;
+using store::LayoutFiles;
+using store::Registry;
+using store::RegistryError;
+using store::deriveFolders;
+using store::languageValues;
+using store::layoutFileNames;
+using store::programPath;
+using store::kSettingsKey;
+using store::readCollectionChoices;
+using store::writeMissingDefaults;
+using store::settingsTable;
+using store::findSetting;
 
-// ---- folders ----
-struct Folders {
-    std::string Utvonal;   // program directory, ending with a path separator
-    std::string Adatmappa; // data folder name: the last six characters of the diploma path
-    std::string Osszmappa; // summary folder name: the last six characters of the data path
-};
-// Cuts the folders from the first parameter ("PATH=<dir>") of the aliases diploma and data.
-Folders deriveFolders(const store::Session& session);
-// Program directory + a relative path as the program writes it ("\text\Bsnrhiba.txt",
-// "./icon/hatter.jpg", "adatok\labj.txt"), with the separators of this system.
-std::filesystem::path programPath(const std::string& Utvonal, const std::string& relative);
+using ShowMessage = std::function<void(const std::string&)>;
 
 // ---- background ----
 constexpr std::uintmax_t kBackgroundSize = 363625;
@@ -39,22 +47,6 @@ constexpr std::uintmax_t kBackgroundSize = 363625;
 // only with exactly 363625 bytes; otherwise "ment\hatter.db" is copied over it (when present)
 // and shown when the copy has that size.
 std::optional<std::filesystem::path> chooseBackground(const std::string& Utvonal);
-
-// ---- grid layout files ----
-struct LayoutFiles {
-    std::string RacsrFajl, RacsoFajl, DracsrFajl, DracsoFajl;
-};
-LayoutFiles layoutFileNames(int nyelv, int Orszagkod, bool enuFileExists);
-
-// ---- language ----
-struct LanguageValues {
-    std::string Arfelirat;
-    std::string Akadalyfelirat;
-    std::string Kivitelfelirat;
-    std::string nameField;     // the field holding part names in the chosen language
-    std::string typeListField; // the data entry type list's field
-};
-LanguageValues languageValues(int Nyelvindex);
 
 // ---- bad part code list ----
 class BadPartList {

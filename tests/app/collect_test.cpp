@@ -1,10 +1,10 @@
 // From the main window to the collection window on the demo installation: "Garnitura", a
 // window typed into data entry, "&Kigyűjt"; the partial summary the collection window shows
 // holds the rows the batch quoting tool gives for the same window.
-#include "app/TFrmkigyujt.h"
 #include "app/TFrmvasalatok.h"
-#include "app/Tfrmkival.h"
 #include "app/startup.h"
+#include "calc/windows/TFrmkigyujt.h"
+#include "calc/windows/Tfrmkival.h"
 #include "setup/demo.h"
 #include "store/format/format.h"
 #include "store/tdm.h"
@@ -73,7 +73,7 @@ TEST(CollectFromTheMainWindow, DataEntryFillsThePartialSummary) {
         app::TFrmvasalatok& main = *s.mainWindow();
         main.messageSink = [](const std::string& m) { ADD_FAILURE() << m; };
         main.activate();
-        app::Tfrmkival& entry = *s.dataEntry();
+        calc::Tfrmkival& entry = *s.dataEntry();
         ASSERT_TRUE(main.action("Garnitura")->isEnabled());
 
         bool ran = false;
@@ -98,7 +98,7 @@ TEST(CollectFromTheMainWindow, DataEntryFillsThePartialSummary) {
             typeInto(entry.Emennyiseg, "2");
             EXPECT_TRUE(entry.Btnkivalaszt->isEnabled());
             // "&Kigyűjt" shows the collection window over the collected parts
-            app::TFrmkigyujt& lists = *s.collectionWindow();
+            calc::TFrmkigyujt& lists = *s.collectionWindow();
             bool shown = false;
             QTimer::singleShot(0, &lists, [&] {
                 shown = lists.isVisible();

@@ -1,5 +1,3 @@
-#include "app/core/registry.h"
-#include "app/core/settings.h"
 #include "app/core/shell.h"
 #include "store/catalogue/catalogue.h"
 #include "store/tdm.h"

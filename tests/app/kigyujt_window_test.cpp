@@ -3,11 +3,11 @@
 // hand-over, the grid layouts, the data source switch and the summaries sent to the preview;
 // then two windows collected through data entry on the demo installation and moved into one
 // order with their log records.
-#include "app/TFrmkigyujt.h"
 #include "app/TFrmvasalatok.h"
-#include "app/Tfrmkival.h"
 #include "app/startup.h"
 #include "calc/collection.h"
+#include "calc/windows/TFrmkigyujt.h"
+#include "calc/windows/Tfrmkival.h"
 #include "reports/painter.h"
 #include "setup/demo.h"
 #include "tests/calc/calc_fixture.h"
@@ -108,7 +108,7 @@ protected:
         for (store::Table* t : {&dm->Tblreszossz, &dm->tblkigyujt, &dm->tblnaplo}) {
             t->open();
         }
-        w = std::make_unique<app::TFrmkigyujt>(*dm, *collection, messages);
+        w = std::make_unique<calc::TFrmkigyujt>(*dm, *collection, messages);
         w->layoutFiles = {(dir / "racsr.txt").string(), (dir / "racso.txt").string(),
                           (dir / "dracsr.txt").string(), (dir / "dracso.txt").string()};
         w->reportOutput = capture(outputs);
@@ -129,7 +129,7 @@ protected:
     }
     QString panel(int i) const { return w->StbKigyujt->panelText(i); }
 
-    std::unique_ptr<app::TFrmkigyujt> w;
+    std::unique_ptr<calc::TFrmkigyujt> w;
     std::vector<Output> outputs;
 };
 
@@ -363,17 +363,17 @@ TEST(KigyujtWithDataEntry, TwoWindowsMovedIntoOneOrderWithTheirLog) {
         app::TFrmvasalatok& main = *s.mainWindow();
         main.messageSink = [](const std::string& m) { ADD_FAILURE() << m; };
         main.activate();
-        app::Registry* reg = main.Regnyitas();
+        store::Registry* reg = main.Regnyitas();
         ASSERT_NE(reg, nullptr);
         reg->writeBool("kalk", true);
         reg->writeBool("arlat", true);
         store::TDM& dm = *s.dataModule();
         calc::Collection& collection = *s.collection();
-        app::Tfrmkival& entry = *s.dataEntry();
+        calc::Tfrmkival& entry = *s.dataEntry();
 
         store::ScriptedMessages messages;
-        app::TFrmkigyujt k(dm, collection, messages, &main);
-        k.mainWindow = &main;
+        calc::TFrmkigyujt k(dm, collection, messages, &main);
+        k.shell = &main;
         k.dataEntry = &entry;
         main.layoutFiles = {(dir / "racsr.txt").string(), (dir / "racso.txt").string(),
                             (dir / "dracsr.txt").string(), (dir / "dracso.txt").string()};

@@ -1,6 +1,6 @@
 // The data entry window on a small installation: the type list over the type table, the
 // entries with their key filters, the colour refusal, "&Kigyűjt" and the remembered choices.
-#include "app/Tfrmkival.h"
+#include "calc/windows/Tfrmkival.h"
 #include "store/catalogue/catalogue.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
@@ -83,7 +83,7 @@ protected:
         picture.fill(Qt::darkGreen);
         ASSERT_TRUE(picture.save(QString::fromStdString((dir / "icon" / "10.bmp").string())));
 
-        w = std::make_unique<app::Tfrmkival>(*dm, *rules, messages);
+        w = std::make_unique<calc::Tfrmkival>(*dm, *rules, messages);
         w->setPictureFolder(dir / "icon");
         w->show();
     }
@@ -149,7 +149,7 @@ protected:
     store::ScriptedMessages messages;
     std::unique_ptr<store::TDM> dm;
     std::unique_ptr<store::DataModuleRules> rules;
-    std::unique_ptr<app::Tfrmkival> w;
+    std::unique_ptr<calc::Tfrmkival> w;
 };
 
 TEST_F(KivalWindowTest, TypeListDrivesLimitsLabelsFilterAndPicture) {
@@ -289,7 +289,7 @@ TEST_F(KivalWindowTest, LeavingTheMaterialGroupChecksTheMaterial) {
 }
 
 TEST_F(KivalWindowTest, RememberedChoicesComeFromAndGoToTheSettings) {
-    app::Registry reg(dir / "cfg" / "registry.ini");
+    store::Registry reg(dir / "cfg" / "registry.ini");
     ASSERT_TRUE(reg.openKey("\\vekkor", true));
     reg.writeInteger("szin", 1);
     reg.writeInteger("nyitas", 1);
@@ -303,7 +303,7 @@ TEST_F(KivalWindowTest, RememberedChoicesComeFromAndGoToTheSettings) {
     w->openSettings = [&] { return &reg; };
     w->rgpszin->button(0)->click();
     w->reject();
-    app::Registry back(dir / "cfg" / "registry.ini");
+    store::Registry back(dir / "cfg" / "registry.ini");
     ASSERT_TRUE(back.openKey("\\vekkor", false));
     EXPECT_EQ(back.readInteger("pant"), 1);
     EXPECT_EQ(back.readInteger("szin"), 0);

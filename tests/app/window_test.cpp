@@ -1,7 +1,6 @@
 // The shell's windows under the offscreen platform.
 #include "app/TFrmvasalatok.h"
 #include "app/TPasswordDlg.h"
-#include "app/core/settings.h"
 #include "app/platform/single_instance.h"
 #include "app/startup.h"
 #include "store/catalogue/catalogue.h"

@@ -1,7 +1,5 @@
 #include "tools/calc/quote.h"
 
-#include "app/core/registry.h"
-#include "app/core/settings.h"
 #include "app/core/shell.h"
 #include "calc/collection.h"
 #include "calc/description.h"

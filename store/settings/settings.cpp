@@ -1,6 +1,6 @@
-#include "app/core/settings.h"
+#include "store/settings/settings.h"
 
-namespace app {
+namespace store {
 
 namespace {
 using V = std::variant<int32_t, std::string>;
@@ -86,4 +86,4 @@ CollectionChoices readCollectionChoices(const Registry& reg) {
     return c;
 }
 
-} // namespace app
+} // namespace store

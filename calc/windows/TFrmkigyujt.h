@@ -6,10 +6,11 @@
 // it the user's commands and shows the lists, the buttons' states and the running totals.
 #pragma once
 
-#include "app/core/shell.h"
 #include "calc/order_lists.h"
 #include "reports/layouts/lists.h"
 #include "reports/layouts/order_summary.h"
+#include "store/settings/program.h"
+#include "store/settings/registry.h"
 
 #include <QDialog>
 #include <functional>
@@ -47,14 +48,14 @@ class Table;
 } // namespace store
 
 namespace ui {
+class Shell;
 class DBGrid;
 class DBNavigator;
 class StatusBar;
 } // namespace ui
 
-namespace app {
+namespace calc {
 
-class TFrmvasalatok;
 class Tfrmkival;
 
 class TFrmkigyujt : public QDialog {
@@ -63,16 +64,16 @@ public:
                 QWidget* parent = nullptr);
     ~TFrmkigyujt() override;
 
-    // The main window (language, price label, layout file names, settings key, report texts)
-    // and the data entry whose window was collected; either may be missing: then the language
-    // is Hungarian, the totals are shown, `layoutFiles` below names the layouts and no window
+    // The shell (language, price label, layout file names, settings key, report texts) and the
+    // data entry whose window was collected; either may be missing: then the language is
+    // Hungarian, the totals are shown, `layoutFiles` below names the layouts and no window
     // description or log record is made.
-    TFrmvasalatok* mainWindow = nullptr;
+    ui::Shell* shell = nullptr;
     Tfrmkival* dataEntry = nullptr;
     // The prices: the totals are summed through them when set.
     calc::Prices* prices = nullptr;
-    // The layout files used while there is no main window.
-    LayoutFiles layoutFiles{"racsr.txt", "racso.txt", "dracsr.txt", "dracso.txt"};
+    // The layout files used while there is no shell.
+    store::LayoutFiles layoutFiles{"racsr.txt", "racso.txt", "dracsr.txt", "dracso.txt"};
 
     // The profile change dialog, shown modally; it reads `Valtasmod`. While unset the two
     // profile change buttons stay disabled.
@@ -173,7 +174,7 @@ private:
     std::optional<int> settingInt(const char* name);
     int Nyelvindex() const;
     std::string Arfelirat() const;
-    const LayoutFiles& layouts() const;
+    const store::LayoutFiles& layouts() const;
     std::string currentProfileName();
     int storedKod();
     calc::Window collectedWindow() const;
@@ -199,4 +200,4 @@ private:
     bool busy_ = false;
 };
 
-} // namespace app
+} // namespace calc

@@ -1,9 +1,8 @@
-#include "app/TFrmkigyujt.h"
+#include "calc/windows/TFrmkigyujt.h"
 
-#include "app/TFrmvasalatok.h"
-#include "app/Tfrmkival.h"
 #include "calc/collection.h"
 #include "calc/description.h"
+#include "calc/windows/Tfrmkival.h"
 #include "reports/printing.h"
 #include "store/engine/table.h"
 #include "store/messages.h"
@@ -12,6 +11,7 @@
 #include "ui/dblookup.h"
 #include "ui/dbnavigator.h"
 #include "ui/qt_messages.h"
+#include "ui/shell.h"
 #include "ui/status_bar.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace app {
+namespace calc {
 
 namespace fs = std::filesystem;
 
@@ -495,7 +495,7 @@ void TFrmkigyujt::FormActivate() {
     dm_.rendelesbetoltes = false;
     Gombfrissites(true);
     const calc::Window w = collectedWindow();
-    const bool automatic = mainWindow && mainWindow->collectionChoices.automatic;
+    const bool automatic = shell && shell->values().collectionChoices.automatic;
     if (!automatic || w.material >= 2) {
         Eprofil->hide();
         return;
@@ -520,7 +520,7 @@ void TFrmkigyujt::Gombfrissites(bool focus) {
             Konv = t.fieldByName("Konv").asBoolean();
         }
     });
-    const bool automatic = mainWindow && mainWindow->collectionChoices.automatic;
+    const bool automatic = shell && shell->values().collectionChoices.automatic;
     const calc::ButtonStates b = calc::buttonStates(partialEmpty, orderEmpty, KR, Konv, automatic);
     // without the profile change dialog there is nothing to open
     const bool dialog = static_cast<bool>(showProfileChange);
@@ -733,7 +733,7 @@ void TFrmkigyujt::MegtekintClick(int tag) {
             output(log_.Qrnaplo, *logPrinter_, true);
         }
     });
-    if (!mainWindow || !mainWindow->Engedmenylista) {
+    if (!shell || !shell->values().Engedmenylista) {
         return;
     }
     if (!print) {
@@ -793,7 +793,7 @@ void TFrmkigyujt::applyReportSettings() {
     summary_.setPriceColumn(settingInt("suly").value_or(1) == 0 ? reports::PriceColumn::UnitPrice
                                                                 : reports::PriceColumn::Weight,
                             language);
-    summary_.setPricesVisible(mainWindow ? settingFlag("arlat").value_or(false) : true);
+    summary_.setPricesVisible(shell ? settingFlag("arlat").value_or(false) : true);
     store::Table& tarolo = dm_.Tbltarol;
     if (tarolo.active() && !tarolo.isEmpty()) {
         summary_.bindSettings(tarolo);
@@ -801,13 +801,13 @@ void TFrmkigyujt::applyReportSettings() {
             summary_.setExchangeRate(rate);
         }
     }
-    if (mainWindow) {
-        if (!mainWindow->reportVersion.empty()) {
-            summary_.setVersion(mainWindow->reportVersion);
+    if (shell) {
+        if (!shell->values().reportVersion.empty()) {
+            summary_.setVersion(shell->values().reportVersion);
         }
-        summary_.QRposszesit.element("Qinst").text = mainWindow->reportInstallDate;
-        if (!mainWindow->reportFooter.empty()) {
-            summary_.setFooterLines(footerLines(mainWindow->reportFooter));
+        summary_.QRposszesit.element("Qinst").text = shell->values().reportInstallDate;
+        if (!shell->values().reportFooter.empty()) {
+            summary_.setFooterLines(footerLines(shell->values().reportFooter));
         }
     }
 }
@@ -822,8 +822,8 @@ bool TFrmkigyujt::output(reports::engine::Report& report, reports::ReportPrinter
 
 // ---------------------------------------------------------------- grid layouts
 
-const LayoutFiles& TFrmkigyujt::layouts() const {
-    return mainWindow ? mainWindow->layoutFiles : layoutFiles;
+const store::LayoutFiles& TFrmkigyujt::layouts() const {
+    return shell ? shell->values().layoutFiles : layoutFiles;
 }
 
 void TFrmkigyujt::loadLayout(ui::DBGrid* grid, const std::string& file) {
@@ -852,7 +852,7 @@ void TFrmkigyujt::saveLayouts() {
 }
 
 bool TFrmkigyujt::prepareLayouts() {
-    const LayoutFiles& f = layouts();
+    const store::LayoutFiles& f = layouts();
     bool created = false;
     const std::pair<ui::DBGrid*, const std::string*> files[] = {{DBGridr, &f.RacsrFajl},
                                                                 {DBGridr, &f.DracsrFajl},
@@ -886,7 +886,7 @@ void TFrmkigyujt::resetLayouts() {
         for (store::Table* t : reopen) {
             t->open();
         }
-        const LayoutFiles& f = layouts();
+        const store::LayoutFiles& f = layouts();
         const std::pair<ui::DBGrid*, const std::string*> defaults[] = {{DBGridr, &f.DracsrFajl},
                                                                        {DBGrido, &f.DracsoFajl}};
         for (const auto& [grid, file] : defaults) {
@@ -923,11 +923,11 @@ std::optional<bool> TFrmkigyujt::settingFlag(const char* name) {
 }
 
 std::optional<int> TFrmkigyujt::settingInt(const char* name) {
-    if (!mainWindow) {
+    if (!shell) {
         return std::nullopt;
     }
     try {
-        if (Registry* reg = mainWindow->Regnyitas()) {
+        if (store::Registry* reg = shell->Regnyitas()) {
             return reg->readInteger(name);
         }
     } catch (const std::exception&) {
@@ -937,21 +937,21 @@ std::optional<int> TFrmkigyujt::settingInt(const char* name) {
 }
 
 bool TFrmkigyujt::totalsShown() {
-    if (!mainWindow) {
+    if (!shell) {
         return true;
     }
     return settingFlag("kalk").value_or(false) && settingFlag("arlat").value_or(false);
 }
 
 int TFrmkigyujt::Nyelvindex() const {
-    return mainWindow ? mainWindow->Nyelvindex : 0;
+    return shell ? shell->values().Nyelvindex : 0;
 }
 
 std::string TFrmkigyujt::Arfelirat() const {
-    if (mainWindow && !mainWindow->language.Arfelirat.empty()) {
-        return mainWindow->language.Arfelirat;
+    if (shell && !shell->values().language.Arfelirat.empty()) {
+        return shell->values().language.Arfelirat;
     }
-    return languageValues(Nyelvindex()).Arfelirat;
+    return store::languageValues(Nyelvindex()).Arfelirat;
 }
 
 int TFrmkigyujt::storedKod() {
@@ -989,4 +989,4 @@ calc::Window TFrmkigyujt::collectedWindow() const {
     return dataEntry ? dataEntry->model().window() : collection_.window();
 }
 
-} // namespace app
+} // namespace calc

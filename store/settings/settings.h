@@ -2,14 +2,14 @@
 // written when it is missing.
 #pragma once
 
-#include "app/core/registry.h"
+#include "store/settings/registry.h"
 
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-namespace app {
+namespace store {
 
 enum class SettingType { Integer, Boolean, String, Date };
 
@@ -43,4 +43,4 @@ struct CollectionChoices {
 };
 CollectionChoices readCollectionChoices(const Registry& reg);
 
-} // namespace app
+} // namespace store

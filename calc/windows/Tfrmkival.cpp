@@ -1,4 +1,4 @@
-#include "app/Tfrmkival.h"
+#include "calc/windows/Tfrmkival.h"
 
 #include "store/engine/table.h"
 #include "store/messages.h"
@@ -21,7 +21,7 @@
 #include <QRadioButton>
 #include <stdexcept>
 
-namespace app {
+namespace calc {
 
 namespace {
 
@@ -378,7 +378,7 @@ void Tfrmkival::writeRegistry() {
         return;
     }
     try {
-        Registry* reg = openSettings();
+        store::Registry* reg = openSettings();
         if (!reg) {
             return;
         }
@@ -394,7 +394,7 @@ void Tfrmkival::writeRegistry() {
     }
 }
 
-void Tfrmkival::presetFromRegistry(Registry& reg) {
+void Tfrmkival::presetFromRegistry(store::Registry& reg) {
     calc::RememberedChoices r = model_.remembered();
     auto integer = [&](const char* name, int& target) {
         try {
@@ -577,4 +577,4 @@ void Tfrmkival::showPicture() {
     pictureShown_ = file;
 }
 
-} // namespace app
+} // namespace calc

@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace app {
+namespace store {
 
 class RegistryError : public std::runtime_error {
 public:
@@ -69,7 +69,7 @@ private:
     void requireOpen() const;
 
     std::filesystem::path file_;
-    std::map<std::string, Key> keys_; // key names in lower case, with leading "\"
+    std::map<std::string, Key> keys_;               // key names in lower case, with leading "\"
     std::map<std::string, std::string> valueNames_; // lower -> as written, for the file
     std::string current_;
 };
@@ -78,4 +78,4 @@ private:
 double dayNumber(const store::Date& d);
 store::Date fromDayNumber(double n);
 
-} // namespace app
+} // namespace store

@@ -1,11 +1,11 @@
-#include "app/core/registry.h"
+#include "store/settings/registry.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-namespace app {
+namespace store {
 
 namespace fs = std::filesystem;
 
@@ -33,10 +33,17 @@ std::string escape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -59,13 +66,17 @@ constexpr int64_t kDay1899 = -25569; // 1899-12-30 counted from 1970-01-01
 
 } // namespace
 
-double dayNumber(const store::Date& d) { return static_cast<double>(d.toDays() - kDay1899); }
+double dayNumber(const store::Date& d) {
+    return static_cast<double>(d.toDays() - kDay1899);
+}
 
 store::Date fromDayNumber(double n) {
     return store::Date::fromDays(static_cast<int64_t>(std::floor(n)) + kDay1899);
 }
 
-Registry::Registry(fs::path file) : file_(std::move(file)) { load(); }
+Registry::Registry(fs::path file) : file_(std::move(file)) {
+    load();
+}
 
 fs::path Registry::defaultFile() {
     if (const char* s = std::getenv("DIRURAR_SETTINGS"); s && *s) {
@@ -159,9 +170,13 @@ bool Registry::openKey(const std::string& key, bool canCreate) {
     return true;
 }
 
-void Registry::closeKey() { current_.clear(); }
+void Registry::closeKey() {
+    current_.clear();
+}
 
-bool Registry::keyExists(const std::string& key) const { return keys_.count(normKey(key)) > 0; }
+bool Registry::keyExists(const std::string& key) const {
+    return keys_.count(normKey(key)) > 0;
+}
 
 void Registry::requireOpen() const {
     if (current_.empty()) {
@@ -176,7 +191,9 @@ const Registry::Entry* Registry::find(const std::string& name) const {
     return it == k.end() ? nullptr : &it->second;
 }
 
-bool Registry::valueExists(const std::string& name) const { return find(name) != nullptr; }
+bool Registry::valueExists(const std::string& name) const {
+    return find(name) != nullptr;
+}
 
 int32_t Registry::readInteger(const std::string& name) const {
     const Entry* e = find(name);
@@ -195,7 +212,9 @@ int32_t Registry::readInteger(const std::string& name) const {
     }
 }
 
-bool Registry::readBool(const std::string& name) const { return readInteger(name) != 0; }
+bool Registry::readBool(const std::string& name) const {
+    return readInteger(name) != 0;
+}
 
 std::string Registry::readString(const std::string& name) const {
     const Entry* e = find(name);
@@ -224,7 +243,9 @@ void Registry::put(const std::string& name, Entry e) {
 void Registry::writeInteger(const std::string& name, int32_t v) {
     put(name, {"dword", std::to_string(v)});
 }
-void Registry::writeBool(const std::string& name, bool v) { writeInteger(name, v ? 1 : 0); }
+void Registry::writeBool(const std::string& name, bool v) {
+    writeInteger(name, v ? 1 : 0);
+}
 void Registry::writeString(const std::string& name, const std::string& v) {
     put(name, {"sz", v});
 }
@@ -243,4 +264,4 @@ bool Registry::deleteValue(const std::string& name) {
     return had;
 }
 
-} // namespace app
+} // namespace store

@@ -4,8 +4,9 @@
 // the model's control states after each one.
 #pragma once
 
-#include "app/core/registry.h"
 #include "calc/entry_model.h"
+#include "store/settings/program.h"
+#include "store/settings/registry.h"
 
 #include <QDialog>
 #include <filesystem>
@@ -35,7 +36,7 @@ class RadioGroup;
 class StatusBar;
 } // namespace ui
 
-namespace app {
+namespace calc {
 
 class Tfrmkival : public QDialog {
 public:
@@ -46,11 +47,11 @@ public:
     // Runs the collection of the window and shows the collection window ("&Kigyűjt").
     std::function<void(const calc::Window&)> onCollect;
     // Opens the settings key; closing the window writes the remembered choices there.
-    std::function<Registry*()> openSettings;
+    std::function<store::Registry*()> openSettings;
 
     // The remembered choices ("pant", "szin", "anyag", "nyitas", "eckband", "TS"); a value
     // that is missing or unreadable keeps the control as it is.
-    void presetFromRegistry(Registry& reg);
+    void presetFromRegistry(store::Registry& reg);
     // Document language and its captions; the type list shows the names of that language.
     void setLanguage(int Nyelvindex, std::string Kivitelfelirat, std::string Akadalyfelirat);
     // The folder of the type pictures (program folder + "icon").
@@ -114,4 +115,4 @@ private:
     bool deactivated_ = false;
 };
 
-} // namespace app
+} // namespace calc
