@@ -17,7 +17,10 @@ DBEdit::DBEdit(QWidget* parent)
             return;
         }
         if (!link_.editing()) {
-            // the first typed character puts the record into edit state
+            // the first typed character puts the record into edit state; it is marked as typed
+            // first, so that the state change does not put the field's value back over it
+            typed_ = true;
+            typedOn_ = ds->bookmark();
             if (!store::guarded(messages(), [&] { ds->edit(); })) {
                 showValue();
                 return;
