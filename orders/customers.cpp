@@ -31,6 +31,7 @@ bool editing(const store::DataSet& ds) {
 // One staging row that passed the checks.
 struct Incoming {
     std::string code, name, town, postalCode, street;
+    int sheetRow = 0; // the row of the workbook it came from
 };
 
 } // namespace
@@ -219,20 +220,18 @@ std::vector<Incoming> readStaging(store::Table& stage, const fs::path& workbook,
     store::Field& town = stage.fieldByName("varos");
     store::Field& postalCode = stage.fieldByName("isz");
     store::Field& street = stage.fieldByName("utca");
+    const int first = firstDataRow(workbook);
     int row = 0;
-    int sheetRow = 0;
     for (stage.first(); !stage.eof(); stage.next(), ++row) {
-        Incoming in{code.asString(), store::fmt::trim(name.asString()), town.asString(),
-                    postalCode.asString(), street.asString()};
+        Incoming in{code.asString(),   store::fmt::trim(name.asString()),
+                    town.asString(),   postalCode.asString(),
+                    street.asString(), first + row};
         if (in.code.empty() && in.name.empty() && in.town.empty() && in.postalCode.empty() &&
             in.street.empty()) {
             continue; // an empty row inside the area: nothing to take over
         }
         auto describe = [&](const std::string& why) {
-            if (sheetRow == 0) {
-                sheetRow = firstDataRow(workbook);
-            }
-            skipped.push_back(std::to_string(sheetRow + row) + ". sor: " + why);
+            skipped.push_back(std::to_string(in.sheetRow) + ". sor: " + why);
         };
         const auto number = codeFromCell(code.value(), code.type() == store::FieldType::Date);
         if (!number) {
@@ -335,12 +334,17 @@ ImportResult importCustomers(store::Table& customers, const store::Folders& fold
     book.setAlias(customers.alias());
     book.setTableName(customers.tableName());
     book.setIndexFieldNames("Vevokod");
+    if (!store::guarded(messages, [&] { book.open(); })) {
+        result.outcome = Outcome::Refused;
+        return result;
+    }
     size_t done = 0;
+    int sheetRow = 0;
     try {
-        book.open();
         store::ControlsDisabled quietCursor(customers);
         store::ControlsDisabled quietBook(book);
         for (const Incoming& in : rows) {
+            sheetRow = in.sheetRow;
             const bool found = book.findKey({store::Value(in.code)});
             if (found) {
                 book.edit();
@@ -361,8 +365,8 @@ ImportResult importCustomers(store::Table& customers, const store::Folders& fold
             book.cancel();
         }
         book.close();
-        messages.error("Az importálás megszakadt a(z) " + std::to_string(done + 1) +
-                       ". átvett sornál: " + e.what() + "\nAz előtte álló " + std::to_string(done) +
+        messages.error("Az importálás megszakadt a munkafüzet " + std::to_string(sheetRow) +
+                       ". soránál: " + e.what() + "\nAz előtte álló " + std::to_string(done) +
                        " sor bekerült a vevők közé.");
         result.outcome = Outcome::Broken;
         return result;

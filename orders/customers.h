@@ -76,7 +76,7 @@ struct ImportResult {
         NoFile,     // the workbook is missing; nothing changed
         CopyFailed, // the sheet could not be copied into the staging table; nothing merged
         Refused,    // the staging table cannot be merged (columns missing, a pending edit
-                    // refused); nothing merged
+                    // refused, the customer table not opened); nothing merged
         Broken,     // a write failed part way; the rows before it were merged
         Merged,     // every usable row was merged
     };
