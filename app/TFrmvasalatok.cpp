@@ -1,5 +1,6 @@
 #include "app/TFrmvasalatok.h"
 
+#include "app/TFrmbeallit.h"
 #include "app/jpeg.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
@@ -171,7 +172,8 @@ void TFrmvasalatok::createMenus() {
     addCommand(exp, "Redelés.db", "Megrendelések exportálása excelbe");
 
     QMenu* beall = bar->addMenu("Beállítások");
-    addCommand(beall, "Általános...", "Általános beállitások");
+    QAction* general = addCommand(beall, "Általános...", "Általános beállitások");
+    connect(general, &QAction::triggered, this, &TFrmvasalatok::ltalnos1Click);
     addCommand(beall, "Engedmény...", "Engedmények beállitása");
     addCommand(beall, "Profil adatlap", "Profil adatlap", nullptr, 2);
     beall->addSeparator();
@@ -414,12 +416,18 @@ void TFrmvasalatok::activate() {
         for (const auto& l : *lines) {
             Memolabj += l + "\n";
         }
+        if (beallit_) {
+            beallit_->setFooter(*lines);
+        }
     } else {
         showMessage("A fájl nem található: " + labj.string());
         return; // 11 and 12 are skipped for this activation
     }
-    // 11 (start-up update entry) and 12 (the settings' apply step) belong to the update and
-    // settings windows.
+    // 11: the start-up update entry belongs to the program update.
+    // 12: the settings' apply step brings every window up to the stored settings
+    if (beallit_) {
+        beallit_->btnconvertaClick();
+    }
 }
 
 void TFrmvasalatok::openSummaries() {
@@ -546,12 +554,23 @@ void TFrmvasalatok::firstActivation() {
             if (kigyujt_ && reg->valueExists("rabnev")) {
                 kigyujt_->Lrabat->setText(QString::fromStdString(reg->readString("rabnev")));
             }
+            // the settings dialog's options, each as it is read; the first value that was
+            // never stored ends these steps
+            if (beallit_) {
+                store::SettingsChoices options = beallit_->choices();
+                struct Into {
+                    TFrmbeallit& dialog;
+                    store::SettingsChoices& options;
+                    ~Into() { dialog.setChoices(options); }
+                } into{*beallit_, options};
+                store::readStartChoices(*reg, options);
+            }
             Tizedesjel = reg->readString("separator");
-            Nyelvindex = std::clamp(reg->readInteger("nyelv"), 0, 4);
+            Nyelvindex = std::clamp(beallit_ ? beallit_->choices().nyelv : reg->readInteger("nyelv"),
+                                    0, 4);
             // 11
             language = languageValues(Nyelvindex);
             applyLanguageTable();
-            collectionChoices = readCollectionChoices(*reg);
             if (kival_) {
                 kival_->setLanguage(Nyelvindex, language.Kivitelfelirat, language.Akadalyfelirat);
             }
@@ -562,9 +581,21 @@ void TFrmvasalatok::firstActivation() {
             dm_->Tbltarol.post();
             // 14 belongs to the price list reading; 15
             Profilbetoltes();
-            // 16: the data entry defaults
+            // 16: the data entry defaults, "Automatkus váltás", "Ár látható" and the order
+            // summary column
+            if (beallit_) {
+                store::SettingsChoices options = beallit_->choices();
+                options.pauto = reg->readBool("pauto");
+                beallit_->setChoices(options);
+            }
             if (kival_) {
                 kival_->presetFromRegistry(*reg);
+            }
+            if (beallit_) {
+                beallit_->Carlat = reg->readBool("arlat");
+                store::SettingsChoices options = beallit_->choices();
+                options.suly = reg->readInteger("suly");
+                beallit_->setChoices(options);
             }
         } catch (const std::exception&) {
             // the values read so far stay
@@ -606,6 +637,59 @@ void TFrmvasalatok::applyLanguageTable() {
         dm_->Tblkeszlet2.open();
     } catch (const std::exception& x) {
         showMessage(x.what());
+    }
+}
+
+void TFrmvasalatok::bindLanguage(int nyelv) {
+    Nyelvindex = std::clamp(nyelv, 0, 4);
+    if (!dm_) {
+        return;
+    }
+    const store::LanguageBinding b = store::languageBinding(Nyelvindex);
+    store::Table* tables[] = {&dm_->Tblrendel, &dm_->tblprofildat, &dm_->Tblkeszlet,
+                              &dm_->Tblkeszlet2};
+    for (store::Table* t : tables) {
+        t->close();
+    }
+    store::guarded(ui::defaultMessages(), [&] {
+        dm_->tblprofildat.setLookupResultField("megn", b.profileLookupMegn);
+        dm_->tblprofildat.setLookupResultField("neve", b.profileLookupNeve);
+        dm_->Tblkeszlet.setLookupResultField("megnevezes", b.stockName);
+        dm_->Tblrendel.setLookupResultField("nev", b.orderLineName);
+    });
+    for (store::Table* t : tables) {
+        try {
+            t->open();
+        } catch (const std::exception& x) {
+            showMessage(x.what());
+        }
+    }
+    if (kival_) {
+        kival_->setLanguage(Nyelvindex, language.Kivitelfelirat, language.Akadalyfelirat);
+    }
+}
+
+void TFrmvasalatok::reapplyLanguage() {
+    language = languageValues(Nyelvindex);
+    if (kival_) {
+        kival_->setLanguage(Nyelvindex, language.Kivitelfelirat, language.Akadalyfelirat);
+    }
+    std::error_code ec;
+    LayoutFiles files = layoutFileNames(Nyelvindex, Orszagkod,
+                                        fs::exists(programPath(folders.Utvonal, "dirurar.enu"), ec));
+    for (std::string* f :
+         {&files.RacsrFajl, &files.RacsoFajl, &files.DracsrFajl, &files.DracsoFajl}) {
+        *f = programPath(folders.Utvonal, *f).string();
+    }
+    if (files.RacsrFajl != layoutFiles.RacsrFajl) {
+        // the grids keep the layouts of their language
+        if (kigyujt_) {
+            kigyujt_->saveLayouts();
+        }
+        layoutFiles = files;
+        if (kigyujt_) {
+            kigyujt_->prepareLayouts();
+        }
     }
 }
 
@@ -717,6 +801,19 @@ void TFrmvasalatok::Segtsg1Click() {
     if (!fs::exists(help, ec) ||
         !QDesktopServices::openUrl(QUrl::fromLocalFile(q(help.string())))) {
         showMessage("A súgó nem nyitható meg: " + help.string());
+    }
+}
+
+void TFrmvasalatok::setSettingsDialog(TFrmbeallit* dialog) {
+    beallit_ = dialog;
+    if (QAction* a = action("Általános...")) {
+        a->setEnabled(beallit_ != nullptr);
+    }
+}
+
+void TFrmvasalatok::ltalnos1Click() {
+    if (beallit_) {
+        showModal(*beallit_);
     }
 }
 

@@ -17,6 +17,7 @@ class QProgressBar;
 class QDialog;
 
 namespace store {
+class DataModuleRules;
 class TDM;
 }
 
@@ -30,6 +31,8 @@ namespace app {
 
 // The main window owns the program values (folders, language, layout files, report texts) and
 // hands them, with the settings key, to every window as the shell.
+class TFrmbeallit;
+
 class TFrmvasalatok : public QMainWindow, public ui::Shell, public store::ProgramValues {
 public:
     explicit TFrmvasalatok(store::Session& session, QWidget* parent = nullptr);
@@ -56,7 +59,21 @@ public:
     void setCollection(calc::Tfrmkival* dataEntry, calc::Collection* collection,
                        calc::TFrmkigyujt* window);
     calc::Tfrmkival* dataEntry() const { return kival_; }
+    // The settings dialog: "Általános..." shows it, every activation ends with its apply step.
+    void setSettingsDialog(TFrmbeallit* dialog);
+    TFrmbeallit* settingsDialog() const { return beallit_; }
+    // The data module's rules (the type list filter follows "Oxal szűrés").
+    void setRules(store::DataModuleRules* rules) { rules_ = rules; }
     calc::TFrmkigyujt* collectionWindow() const { return kigyujt_; }
+
+    // ---- the language ----
+    // The document language and the fields its part names come from: the lookups of the
+    // profile sheet, the stock and the saved order lines are rebound and their handles
+    // reopened, data entry's type list follows.
+    void bindLanguage(int nyelv);
+    // A language chosen in the settings is taken over at once: the captions, data entry's labels
+    // and the grid layout files of the language.
+    void reapplyLanguage();
 
     // ---- services ----
     // Opens the settings key "\vekkor" (without creating it); on failure tells the user.
@@ -106,6 +123,7 @@ private:
     void Mentsnlkl1Click();
     void Segtsg1Click();
     void Nvjegy1Click();
+    void ltalnos1Click();
     QAction* addCommand(class QMenu* menu, const char* caption, const char* hint = nullptr,
                         const char* shortcut = nullptr, int tag = 0);
 
@@ -113,6 +131,8 @@ private:
     store::TDM* dm_ = nullptr;
     calc::Tfrmkival* kival_ = nullptr;
     calc::TFrmkigyujt* kigyujt_ = nullptr;
+    TFrmbeallit* beallit_ = nullptr;
+    store::DataModuleRules* rules_ = nullptr;
     calc::Collection* collection_ = nullptr;
     std::unique_ptr<Registry> registry_;
     std::map<std::string, QAction*> actions_;

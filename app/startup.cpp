@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/TFrmbeallit.h"
 #include "app/TFrmvasalatok.h"
 #include "app/TPasswordDlg.h"
 #include "app/Tfrmnyito.h"
@@ -101,6 +102,7 @@ Startup::~Startup() {
     }
     kigyujt_.reset();
     kival_.reset();
+    beallit_.reset();
     main_.reset(); // the main window writes its state while the data module still exists
     collection_.reset();
     prices_.reset();
@@ -116,11 +118,21 @@ void Startup::create(const CreationStep& s) {
         const fs::path pic = programPath(main_->folders.Utvonal, "./icon/nyitokep.jpg");
         splash_ = new Tfrmnyito(pic, splashStepCount(), &splashError);
         splashMaximum = splash_->pb()->maximum();
+    } else if (cls == "TFrmbeallit") {
+        ensureDataModule();
+        beallit_ = std::make_unique<TFrmbeallit>(*dm_, ui::defaultMessages(), main_.get());
+        beallit_->mainWindow = main_.get();
+        beallit_->rules = rules_.get();
+        main_->setRules(rules_.get());
+        main_->setSettingsDialog(beallit_.get());
     } else if (cls == "Tfrmkival") {
         ensureDataModule();
         kival_ =
             std::make_unique<calc::Tfrmkival>(*dm_, *rules_, ui::defaultMessages(), main_.get());
         kival_->setPictureFolder(programPath(main_->folders.Utvonal, "\\icon"));
+        if (beallit_) {
+            beallit_->dataEntry = kival_.get();
+        }
         kival_->openSettings = [this] { return main_->Regnyitas(); };
         kival_->onCollect = [this](const calc::Window& w) {
             collection_->Ujkigyujtes = true;
@@ -141,6 +153,11 @@ void Startup::create(const CreationStep& s) {
         kigyujt_->dataEntry = kival_.get();
         kigyujt_->prices = prices_.get();
         rules_->hooks.Reszosszeg = [this] { kigyujt_->Reszosszeg(); };
+        if (beallit_) {
+            beallit_->collectionWindow = kigyujt_.get();
+            kigyujt_->articleCodeChoice = [this] { return beallit_->choices().penz; };
+            kigyujt_->showSettings = [this] { beallit_->exec(); };
+        }
         main_->setCollection(kival_.get(), collection_.get(), kigyujt_.get());
     } else if (cls == "TDM") {
         ensureDataModule();

@@ -25,6 +25,7 @@ class Tfrmkival;
 namespace app {
 
 class TFrmvasalatok;
+class TFrmbeallit;
 class TPasswordDlg;
 class Tfrmnyito;
 
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<store::DataModuleRules> rules_;
     std::unique_ptr<calc::Prices> prices_;
     std::unique_ptr<calc::Collection> collection_;
+    std::unique_ptr<TFrmbeallit> beallit_;
     std::unique_ptr<calc::Tfrmkival> kival_;
     std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;

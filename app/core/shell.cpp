@@ -166,7 +166,7 @@ PartUsage Alkatreszhasznalat(store::TDM& dm, const std::string& bsnr, bool Torle
     return u;
 }
 
-void Profilbetoltes(store::TDM& dm, const ShowMessage& show) {
+void Profilbetoltes(store::TDM& dm, const ShowMessage& show, const ProfileLoadMessages& texts) {
     try {
         store::Table& conv = dm.Tblprofil;
         store::Table& sheet = dm.tblprofildat;
@@ -178,7 +178,7 @@ void Profilbetoltes(store::TDM& dm, const ShowMessage& show) {
                 // More data sheet rows than converter rows: the surplus is reported, not
                 // written over the last converter row.
                 if (!surplusReported && show) {
-                    show("Hiba az adatlapon!!");
+                    show(texts.mismatch);
                 }
                 surplusReported = true;
                 sheet.next();
@@ -186,7 +186,7 @@ void Profilbetoltes(store::TDM& dm, const ShowMessage& show) {
             }
             if (conv.fieldByName("Sorsz").asInteger() != sheet.fieldByName("Sorsz").asInteger() &&
                 show) {
-                show("Hiba az adatlapon!!");
+                show(texts.mismatch);
             }
             conv.edit();
             conv.fieldByName("ACTUAL").setValue(sheet.fieldByName("Bsnr").value());
@@ -197,7 +197,7 @@ void Profilbetoltes(store::TDM& dm, const ShowMessage& show) {
         sheet.first();
     } catch (const std::exception&) {
         if (show) {
-            show("Hiba a profil betöltésnél!!");
+            show(texts.failure);
         }
     }
 }

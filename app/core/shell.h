@@ -80,8 +80,14 @@ struct PartUsage {
 PartUsage Alkatreszhasznalat(store::TDM& dm, const std::string& bsnr, bool Torlesvizsgalat,
                              const ShowMessage& show);
 
-// Loads the current profile's data sheet into the converter table.
-void Profilbetoltes(store::TDM& dm, const ShowMessage& show);
+// Loads the current profile's data sheet into the converter table, from the first row of each.
+// A row whose number differs from the converter's (or a surplus row) is reported with
+// `mismatch`, any failure with `failure`.
+struct ProfileLoadMessages {
+    std::string mismatch = "Hiba az adatlapon!!";
+    std::string failure = "Hiba a profil betöltésnél!!";
+};
+void Profilbetoltes(store::TDM& dm, const ShowMessage& show, const ProfileLoadMessages& texts = {});
 
 // The country code and language code of the user's locale (36 and "HUN" for Hungarian).
 int localeCountryCode();

@@ -399,6 +399,16 @@ void TFrmkigyujt::connectControls() {
     onTrigger("Kiegészít", [this] { roundUpToCartons(); });
     onTrigger("Engedményt megtekint", [this] { outputDiscounts(false); });
     onTrigger("Tábla alapbeállítás", [this] { resetLayouts(); });
+    onTrigger("Beállítások > Általános...", [this] {
+        if (showSettings) {
+            showSettings();
+        }
+    });
+    onTrigger("Beállítások > Engedmény", [this] {
+        if (showDiscounts) {
+            showDiscounts();
+        }
+    });
     onTrigger("Nyomtató...", [this] { printerSetup(); });
     onTrigger("Adatforrás > Alap", [this] { chooseDataSource(false); });
     onTrigger("Adatforrás > Külső", [this] { chooseDataSource(true); });
@@ -492,6 +502,8 @@ void TFrmkigyujt::enteredButton() {
 // ---------------------------------------------------------------- activation and buttons
 
 void TFrmkigyujt::FormActivate() {
+    action("Beállítások > Általános...")->setEnabled(static_cast<bool>(showSettings));
+    action("Beállítások > Engedmény")->setEnabled(static_cast<bool>(showDiscounts));
     dm_.rendelesbetoltes = false;
     Gombfrissites(true);
     const calc::Window w = collectedWindow();
@@ -882,7 +894,12 @@ void TFrmkigyujt::resetLayouts() {
             }
         }
         summary_.setSecondCode(false);
-        // the article code choice (`penz`) is the settings dialog's and stays as it is
+        // the settings dialog's article code choice is stored as it stands
+        if (shell && articleCodeChoice) {
+            if (store::Registry* reg = shell->Regnyitas()) {
+                reg->writeInteger("penz", articleCodeChoice());
+            }
+        }
         for (store::Table* t : reopen) {
             t->open();
         }
@@ -987,6 +1004,64 @@ std::string TFrmkigyujt::currentProfileName() {
 
 calc::Window TFrmkigyujt::collectedWindow() const {
     return dataEntry ? dataEntry->model().window() : collection_.window();
+}
+
+// ---------------------------------------------------------------- settings
+
+void TFrmkigyujt::showSecondCode(bool second) {
+    for (ui::DBGrid* grid : {DBGridr, DBGrido}) {
+        std::vector<ui::GridColumn> cols = grid->columns();
+        const size_t n = std::min<size_t>(cols.size(), 5);
+        for (size_t i = 0; i < n; ++i) {
+            const std::string f = store::lowerAscii(cols[i].field);
+            if (f != "bsnr" && f != "bsnr2") {
+                continue;
+            }
+            const bool shown = (f == "bsnr2") == second;
+            cols[i].visible = shown;
+            if (!shown) {
+                cols[i].width = 0;
+            }
+        }
+        grid->setColumns(std::move(cols));
+    }
+}
+
+void TFrmkigyujt::bindNameColumns(const std::string& field) {
+    for (ui::DBGrid* grid : {DBGridr, DBGrido}) {
+        std::vector<ui::GridColumn> cols = grid->columns();
+        const size_t n = std::min<size_t>(cols.size(), 6);
+        bool changed = false;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string f = store::lowerAscii(cols[i].field);
+            if ((f == "megnevezes" || f == "nemet" || f == "szerb" || f == "roman") &&
+                f != store::lowerAscii(field)) {
+                cols[i].field = field;
+                changed = true;
+            }
+        }
+        if (changed) {
+            grid->setColumns(std::move(cols));
+        }
+    }
+}
+
+void TFrmkigyujt::setForintFormat(const std::string& format) {
+    store::guarded(messages_, [&] {
+        dm_.Tblreszossz.setDisplayFormat("ar2", format);
+        dm_.tblkigyujt.setDisplayFormat("ar2", format);
+    });
+    DBGridr->viewport()->update();
+    DBGrido->viewport()->update();
+}
+
+void TFrmkigyujt::showProfileName(const std::string& name) {
+    Eprofil->setText(ui::qs(name));
+}
+
+void TFrmkigyujt::refreshTotals() {
+    Reszosszeg();
+    Osszosszeg();
 }
 
 } // namespace calc

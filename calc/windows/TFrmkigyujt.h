@@ -75,6 +75,14 @@ public:
     // The layout files used while there is no shell.
     store::LayoutFiles layoutFiles{"racsr.txt", "racso.txt", "dracsr.txt", "dracso.txt"};
 
+    // The settings dialog's article code choice ("BSNR kód/ár"), which "Tábla alapbeállítás"
+    // stores; unset: the choice is not stored.
+    std::function<int()> articleCodeChoice;
+    // The settings dialog and the discount dialog, shown modally by "Beállítások"; while unset
+    // their menu entries stay disabled.
+    std::function<void()> showSettings;
+    std::function<void()> showDiscounts;
+
     // The profile change dialog, shown modally; it reads `Valtasmod`. While unset the two
     // profile change buttons stay disabled.
     std::function<void()> showProfileChange;
@@ -110,6 +118,20 @@ public:
     void resetLayouts();
     // "Alap" (alias "data") or "Külső" (alias "kulso") as the order summary's data source.
     void chooseDataSource(bool external);
+
+    // ---- what the settings' apply step changes ----
+    // The article code: among the first five columns of both grids, the "BSNR2" column shown
+    // and the "BSNR" column hidden (or the other way round); the hidden one's width is reset.
+    void showSecondCode(bool second);
+    // The first six columns of both grids that show a part name ("megnevezes", "nemet",
+    // "szerb", "roman") show the names of `field` instead.
+    void bindNameColumns(const std::string& field);
+    // The forint amounts of both lists in this display format.
+    void setForintFormat(const std::string& format);
+    // The chosen profile's name in the field Eprofil.
+    void showProfileName(const std::string& name);
+    // Both running totals again (the settings dialog closed).
+    void refreshTotals();
 
     reports::TFrmqrosszesit& summaryReport() { return summary_; }
     calc::OrderLists& lists() { return lists_; }

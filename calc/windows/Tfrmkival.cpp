@@ -32,21 +32,6 @@ constexpr int kPictureWidth = 220, kPictureHeight = 150;
 const QColor kLockSideOn(0xD9, 0xCC, 0xBB);
 const QColor kLockSideOff(0xC0, 0xC0, 0xC0); // silver
 
-// The type list's name column of each document language.
-const char* typeListField(int Nyelvindex) {
-    switch (Nyelvindex) {
-    case 1:
-    case 3:
-        return "Nemet";
-    case 2:
-        return "Roman";
-    case 4:
-        return "Angol";
-    default:
-        return "Megnevezes";
-    }
-}
-
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QString::fromLatin1(name));
     return w;
@@ -105,7 +90,7 @@ void Tfrmkival::createControls() {
     DBLCtipus = named(new ui::DBLookupComboBox(this), "DBLCtipus");
     DBLCtipus->setGeometry(45, 8, 300, 24);
     DBLCtipus->setMessages(&messages_);
-    DBLCtipus->setListSource(&dm_.tbltipus, "Tipuskod", typeListField(0));
+    DBLCtipus->setListSource(&dm_.tbltipus, "Tipuskod", store::languageBinding(0).typeListField);
     DBLCtipus->setDataField(&dm_.Tbltarol, "Kod");
     widgets_.emplace_back("DBLCtipus", DBLCtipus);
 
@@ -425,7 +410,12 @@ void Tfrmkival::presetFromRegistry(store::Registry& reg) {
 void Tfrmkival::setLanguage(int Nyelvindex, std::string Kivitelfelirat,
                             std::string Akadalyfelirat) {
     model_.setLanguage(Nyelvindex, std::move(Kivitelfelirat), std::move(Akadalyfelirat));
-    DBLCtipus->setListSource(&dm_.tbltipus, "Tipuskod", typeListField(Nyelvindex));
+    DBLCtipus->setListSource(&dm_.tbltipus, "Tipuskod",
+                             store::languageBinding(Nyelvindex).typeListField);
+}
+
+void Tfrmkival::chooseMaterial(int index) {
+    handle([&] { model_.clickMaterial(index); }, rgpanyag);
 }
 
 void Tfrmkival::setPictureFolder(std::filesystem::path folder) {

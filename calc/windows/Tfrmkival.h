@@ -65,6 +65,9 @@ public:
     void FormActivate();
     // "&Kigyűjt".
     void BtnkivalasztClick();
+    // The material chosen for the window (the settings' automatic switch by profile), as a
+    // click on that item of the material group.
+    void chooseMaterial(int index);
 
     // ---- widgets, under their component names ----
     ui::DBLookupComboBox* DBLCtipus = nullptr;

@@ -189,11 +189,7 @@ void TFrmqrosszesit::setPricesVisible(bool visible) {
 }
 
 std::string TFrmqrosszesit::forintMask(double rate) {
-    std::string mask = rate >= 10 ? "### ##0.0" : "### ##0.00";
-    if (rate > 99) {
-        mask = "### ###";
-    }
-    return mask;
+    return store::fmt::forintFormats(rate, ",").display;
 }
 
 void TFrmqrosszesit::setExchangeRate(double rate) {

@@ -318,9 +318,13 @@ LookupDef groupLabel(const char* name, const char* key) {
     return l;
 }
 
-CalcDef calc(const char* name) {
-    return CalcDef{name, FT::Float, 0};
+CalcDef calc(const char* name, const char* format = "") {
+    return CalcDef{name, FT::Float, 0, format};
 }
+// Euro amounts and weights have no format of their own in the tables; the grids show them as
+// the printed order summary does.
+constexpr const char* kEuro = "### ##0.00";
+constexpr const char* kWeight = "### ##0.000";
 
 HandleDef handle(const char* name, const char* source, const char* alias, const char* table,
                  bool exclusive) {
@@ -413,7 +417,7 @@ std::vector<HandleDef> buildHandles() {
     arl.lookups = {look("wg", FT::Float, 0, "Grupp", "rabat.db", "PG", "Rab"),
                    lookText("kof", 3, "Grupp", "rabat.db", "PG", "alias"),
                    lookText("nev", 25, "Grupp", "rabat.db", "PG", "Neve")};
-    arl.calcs = {calc("ar")};
+    arl.calcs = {calc("ar", "### ### ###")};
     hs.push_back(arl);
 
     auto fix = handle("Tblfix", "dsrfix", "diploma", "arlista.db", true);
@@ -484,12 +488,14 @@ std::vector<HandleDef> buildHandles() {
     auto resz = handle("Tblreszossz", "Dsrreszossz", "diploma", "reszosszesit.db", true);
     resz.fields = {upper("BSNR", 15), decl("Darab")};
     resz.lookups = summaryLookups(false);
-    resz.calcs = {calc("ar"), calc("ar2"), calc("ear"), calc("ear2"), calc("gew")};
+    resz.calcs = {calc("ar", kEuro), calc("ar2", "X ### ###"), calc("ear", kEuro),
+                  calc("ear2", "### ### ##"), calc("gew", kWeight)};
     hs.push_back(resz);
 
     auto kig = handle("tblkigyujt", "dsrkigyujt", "diploma", "osszesit.db", true);
     kig.lookups = summaryLookups(true);
-    kig.calcs = {calc("ar"), calc("ar2"), calc("ear"), calc("ear2"), calc("gew")};
+    kig.calcs = {calc("ar", kEuro), calc("ar2", "# ### ###"), calc("ear", kEuro),
+                 calc("ear2", "### ### ##"), calc("gew", kWeight)};
     hs.push_back(kig);
 
     auto k2 = handle("Tblkeszlet2", "Dsrkeszlet2", "data", "osszesit.db", false);
@@ -541,7 +547,8 @@ std::vector<HandleDef> buildHandles() {
                      look("cse", FT::Int32, 0, "Bsnr", "arlista.db", "BSNR", "PE"),
                      look("pe", FT::Int32, 0, "Bsnr", "arlista.db", "BSNR", "PE"),
                      look("Kpe", FT::Int32, 0, "Bsnr", "arlista.db", "BSNR", "Kpe")};
-    stock.calcs = {calc("Ar"), calc("ar2"), calc("ear"), calc("ear2")};
+    stock.calcs = {calc("Ar", kEuro), calc("ar2", "# ##0"), calc("ear", kEuro),
+                   calc("ear2", "# ##0")};
     stock.filtered = true;
     hs.push_back(stock);
 

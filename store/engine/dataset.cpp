@@ -148,6 +148,28 @@ void DataSet::addCalcField(CalcDef def) {
     calcs_.push_back(std::move(def));
 }
 
+void DataSet::setDisplayFormat(const std::string& fieldName, const std::string& format) {
+    bool declared = false;
+    for (auto& d : decls_) {
+        if (equalsNoCase(d.name, fieldName)) {
+            d.displayFormat = format;
+            declared = true;
+        }
+    }
+    for (auto& c : calcs_) {
+        if (equalsNoCase(c.name, fieldName)) {
+            c.displayFormat = format;
+            declared = true;
+        }
+    }
+    Field* live = active() ? findField(fieldName) : nullptr;
+    if (live) {
+        live->displayFormat = format;
+    } else if (!declared) {
+        throw EngineError(errc::NoSuchField, name_ + ": Field '" + fieldName + "' not found");
+    }
+}
+
 void DataSet::setLookupResultField(const std::string& lookupName, const std::string& resultField) {
     if (active()) {
         throw EngineError(errc::BadState, name_ + ": fields are declared before opening");
@@ -262,6 +284,7 @@ void DataSet::buildFields() {
         f->kind_ = FieldKind::Calculated;
         f->calcSlot_ = calcIndex++;
         f->displayLabel = c.name;
+        f->displayFormat = c.displayFormat;
         f->alignment = c.type == FieldType::Text ? Alignment::Left : Alignment::Right;
         add(std::move(f));
     }

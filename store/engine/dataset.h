@@ -44,6 +44,7 @@ struct CalcDef {
     std::string name;
     FieldType type = FieldType::Float;
     int size = 0;
+    std::string displayFormat;
 };
 
 // A field as a handle declares it: a stored field (with the handle's own capacity, required
@@ -159,6 +160,9 @@ public:
     void declareField(FieldDecl decl);
     void addLookupField(LookupDef def);
     void addCalcField(CalcDef def);
+    // The display format of a declared or calculated field, kept across closing and opening;
+    // an open handle shows it at once.
+    void setDisplayFormat(const std::string& fieldName, const std::string& format);
     // Switches the field a lookup shows (its last step's result), while closed: the language
     // setting chooses which name column of the price list a list shows.
     void setLookupResultField(const std::string& lookupName, const std::string& resultField);

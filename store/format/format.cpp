@@ -686,4 +686,19 @@ std::string trim(std::string_view text) {
     return std::string(text);
 }
 
+ForintFormats forintFormats(double rate, std::string_view decimalMark) {
+    ForintFormats f;
+    if (rate >= 10) {
+        f.display = "### ##0.0";
+        f.spreadsheet = "### ##0" + std::string(decimalMark) + "0";
+    } else {
+        f.display = "### ##0.00";
+        f.spreadsheet = "### ##0" + std::string(decimalMark) + "00";
+    }
+    if (rate > 99) {
+        f.display = f.spreadsheet = "### ###";
+    }
+    return f;
+}
+
 } // namespace store::fmt

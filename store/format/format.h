@@ -91,6 +91,16 @@ std::string formatInt(int64_t v);
 // whole number ("1 235" for 1234.56) - a mask meant with decimals must use ".".
 std::string formatMask(double v, std::string_view mask);
 
+// Forint amounts follow the exchange rate: a rate below 10 shows two decimals, from 10 one, and
+// above 99 none. `display` is the mask of the grids and reports ("### ##0.00", "### ##0.0",
+// "### ###"); `spreadsheet` the number format of an exported workbook, the same with the
+// spreadsheet's decimal mark `decimalMark` ("### ##0,00", "### ##0,0", "### ###").
+struct ForintFormats {
+    std::string display;
+    std::string spreadsheet;
+};
+ForintFormats forintFormats(double rate, std::string_view decimalMark);
+
 // ---------------------------------------------------------------------------------------------
 // Text to number (user entries)
 

@@ -72,4 +72,20 @@ LanguageValues languageValues(int Nyelvindex) {
     return v;
 }
 
+LanguageBinding languageBinding(int Nyelvindex) {
+    switch (Nyelvindex) {
+    case 1:
+        return {"nemet", "Nemet", "nemet", "nemet", "nemet", "nemet", "nemet"};
+    case 2:
+        return {"roman", "Roman", "nemet", "nemet", "nemet", "nemet", "nemet"};
+    case 3:
+        return {"szerb", "szerb", "nemet", "nemet", "nemet", "nemet", "nemet"};
+    case 4:
+        return {"nemet", "Angol", "nemet", "nemet", "nemet", "nemet", "nemet"};
+    default:
+        return {"megnevezes", "megnevezes", "bezeichn", "megnevezes",
+                "bezeichn",   "bezeichn",   "bezeichn"};
+    }
+}
+
 } // namespace store

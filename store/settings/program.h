@@ -39,6 +39,19 @@ struct LanguageValues {
 };
 LanguageValues languageValues(int Nyelvindex);
 
+// Where the part names of a document language come from, as the settings' apply step binds
+// them after every activation of the main window.
+struct LanguageBinding {
+    std::string nameField;         // the summaries' name column, the report's name field
+    std::string typeListField;     // data entry's type list
+    std::string profileLookupMegn; // Profil.db lookup "megn"
+    std::string profileLookupNeve; // Profil.db lookup "neve"
+    std::string stockName;         // stock "megnevezes"
+    std::string orderLineName;     // saved order line "nev"
+    std::string profileSheetEdit;  // the profile sheet's edit field
+};
+LanguageBinding languageBinding(int Nyelvindex);
+
 // ---- the values the main window owns and every window reads ----
 struct ProgramValues {
     Folders folders;
@@ -50,6 +63,14 @@ struct ProgramValues {
     CollectionChoices collectionChoices;
     // a preview of either summary is followed by the discount list
     bool Engedmenylista = false;
+    // applied by the settings dialog for the exports: the list separator (";" or ","), the
+    // forint formats of the grids and reports and of a spreadsheet, the export program (0
+    // the spreadsheet application, 1 "Open Office") and the carton-code export
+    std::string Listaelvalaszto = ";";
+    std::string Arformatum = "### ###";
+    std::string Excelformatum = "### ###";
+    int exportProgram = 0;
+    bool exportCartonCode = true;
     // texts of the order summary report
     std::string reportFooter;
     std::string reportInstallDate;

@@ -86,4 +86,75 @@ CollectionChoices readCollectionChoices(const Registry& reg) {
     return c;
 }
 
+void writeChoices(Registry& reg, const SettingsChoices& c, int32_t profil, bool arlat) {
+    reg.writeInteger("penz", c.penz);
+    reg.writeBool("vevo", c.vevo);
+    reg.writeInteger("profil", profil);
+    reg.writeBool("pauto", c.pauto);
+    reg.writeBool("update", c.update);
+    reg.writeBool("naplo", c.naplo);
+    reg.writeBool("hebel", c.hebel);
+    reg.writeBool("rb1", c.rb1);
+    reg.writeBool("rb2", c.rb2);
+    reg.writeBool("kalk", c.kalk);
+    reg.writeInteger("nyelv", c.nyelv);
+    reg.writeInteger("exp", c.exp);
+    reg.writeBool("oxal", c.oxal);
+    reg.writeBool("arlat", arlat);
+    reg.writeInteger("suly", c.suly);
+    reg.writeInteger("sep", c.sep);
+}
+
+void readStartChoices(const Registry& reg, SettingsChoices& c) {
+    c.penz = reg.readInteger("penz");
+    c.exp = reg.readInteger("exp");
+    c.vevo = reg.readBool("vevo");
+    c.update = reg.readBool("update");
+    c.naplo = reg.readBool("naplo");
+    c.hebel = reg.readBool("hebel");
+    c.rb1 = reg.readBool("rb1");
+    c.rb2 = reg.readBool("rb2");
+    c.kalk = reg.readBool("kalk");
+    c.sep = reg.readInteger("sep");
+    c.nyelv = reg.readInteger("nyelv");
+    c.oxal = reg.readBool("oxal");
+}
+
+void reloadChoices(const Registry& reg, SettingsChoices& c) {
+    auto integer = [&](const char* name, int& target) {
+        try {
+            target = reg.readInteger(name);
+        } catch (const RegistryError&) {
+        }
+    };
+    auto flag = [&](const char* name, bool& target) {
+        try {
+            target = reg.readBool(name);
+        } catch (const RegistryError&) {
+        }
+    };
+    integer("penz", c.penz);
+    flag("vevo", c.vevo);
+    flag("naplo", c.naplo);
+    flag("hebel", c.hebel);
+    flag("rb1", c.rb1);
+    flag("rb2", c.rb2);
+    flag("kalk", c.kalk);
+    flag("oxal", c.oxal);
+    integer("nyelv", c.nyelv);
+    flag("update", c.update);
+}
+
+CollectionChoices collectionChoices(const SettingsChoices& c) {
+    return {c.hebel, c.rb1, c.rb2, c.pauto};
+}
+
+std::string listSeparator(int sep) {
+    return sep == 1 ? "," : ";";
+}
+
+int materialForProfile(int32_t profil) {
+    return profil >= 62 && profil <= 68 ? 1 : 0;
+}
+
 } // namespace store

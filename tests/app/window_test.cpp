@@ -62,8 +62,8 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     s.run(false);
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created,
-              (std::vector<std::string>{"TFrmvasalatok", "Tfrmnyito", "Tfrmkival", "TDM",
-                                        "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
+              (std::vector<std::string>{"TFrmvasalatok", "Tfrmnyito", "TFrmbeallit", "Tfrmkival",
+                                        "TDM", "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
@@ -102,13 +102,17 @@ TEST_F(ShellTest, FirstActivationOnAFreshAndAUsedConfiguration) {
         EXPECT_TRUE(s.dataModule()->tblkigyujt.active());
         EXPECT_EQ(w.statusPanel(1)->text().toStdString(), "Verzió: 25.12.1");
         EXPECT_EQ(w.Memolabj, "Ablakos Kft. - Budapest\n");
-        // fresh: the defaults were written, the first start's date recorded; the profile
-        // value is missing, so the guarded steps ended quietly without loading a profile
+        // fresh: the defaults were written, the first start's date recorded; the guarded
+        // steps ended quietly at the first value without a default, and the settings' apply
+        // step that ends the activation stored the dialog's options for the next start
         app::Registry reg(app::Registry::defaultFile());
         ASSERT_TRUE(reg.openKey(app::kSettingsKey, false));
         EXPECT_EQ(reg.readInteger("suly"), 1);
         EXPECT_EQ(reg.readDate("inst"), store::Date::today());
-        EXPECT_FALSE(reg.valueExists("profil"));
+        for (const char* stored :
+             {"vevo", "naplo", "hebel", "rb1", "rb2", "kalk", "oxal", "pauto", "profil"}) {
+            EXPECT_TRUE(reg.valueExists(stored)) << stored;
+        }
         EXPECT_TRUE(w.Engedmenylista); // set before the step that failed
         reg.writeInteger("nyelv", 4);
         reg.writeInteger("profil", 3);
