@@ -12,6 +12,8 @@
 #include "store/engine/table.h"
 #include "store/engine/table_file.h"
 #include "store/format/format.h"
+#include "store/sheet/copy_engine.h"
+#include "store/sheet/workbook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -404,6 +406,43 @@ void writeDelivery(store::Session& s, const fs::path& dir, Master& m) {
     writeText(preis / "friss.txt", {});
 }
 
+// The customers' saved conditions: Rabat\{code}.xls as the discount window's "Mentés vevőhöz"
+// writes it (the copy of a rabatexc table), and the fixed-price lists Rabat\{code}f.xls as a
+// user keeps them (first sheet, titles in row 1, code in A, price in B).
+void writeSavedConditions(store::Session& s, const fs::path& dir, const Master& m) {
+    const fs::path staging = dir / "text" / "rabatexc.db";
+    s.createTable(staging, store::catalogue::findTable("rabatexc.db")->schema);
+    for (const SavedConditions& c : buildSavedConditions(m)) {
+        {
+            store::Table t(s, "rabatexc");
+            t.setTableName(staging.string());
+            t.open();
+            t.emptyTable();
+            t.close();
+        }
+        std::vector<Row> rows;
+        for (const Group& g : c.discounts) {
+            rows.push_back({g.pg, g.rab, g.neve, twoDigits(g.wg)});
+        }
+        fill(s, staging, {"PG", "Rab", "Neve", "alias"}, rows);
+        store::sheet::copyTableToSheet(s, staging, dir / "Rabat" / (c.customer + ".xls"), "rabat");
+        if (!c.fixedPrices.empty()) {
+            store::sheet::Workbook book;
+            store::sheet::Sheet& sheet = book.addSheet("Fix árak");
+            sheet.setValue(1, 1, store::sheet::CellValue::text("Cikkszám"));
+            sheet.setValue(1, 2, store::sheet::CellValue::text("Ár"));
+            int r = 2;
+            for (const auto& [code, price] : c.fixedPrices) {
+                sheet.setValue(r, 1, store::sheet::CellValue::text(code));
+                sheet.setValue(r, 2, store::sheet::CellValue::number(price));
+                ++r;
+            }
+            book.save(dir / "Rabat" / (c.customer + "f.xls"));
+        }
+    }
+    s.deleteTable(staging);
+}
+
 void writeTexts(const fs::path& dir) {
     writeText(dir / "aliases.ini",
               {"[aliases]", "diploma=adatok", "data=adatok", "kulso=adatok", "preis=preis"});
@@ -475,6 +514,7 @@ void build(const fs::path& dir, const Options& options) {
         writeMasterTables(session, dir, m);
         writeUserTables(session, dir, m);
         writeDelivery(session, dir, m);
+        writeSavedConditions(session, dir, m);
     }
     std::vector<int> codes;
     for (const TypeDef& t : m.types) {

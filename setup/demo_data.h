@@ -339,4 +339,13 @@ private:
     void add(const std::string& modul, int kind, int darab = 1, int getriebe = 1);
 };
 
+// The conditions saved for a demo customer: Rabat\{code}.xls with the group discounts worth
+// saving, and Rabat\{code}f.xls when there are fixed prices (article or carton code, price).
+struct SavedConditions {
+    std::string customer;
+    std::vector<Group> discounts;
+    std::vector<std::pair<std::string, double>> fixedPrices;
+};
+std::vector<SavedConditions> buildSavedConditions(const Master& m);
+
 } // namespace setup::demo

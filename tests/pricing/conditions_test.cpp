@@ -3,6 +3,7 @@
 // panel, the closing with its mirrors and repricing, and the maker's list import.
 #include "pricing/files.h"
 #include "pricing_fixture.h"
+#include "setup/demo.h"
 #include "store/engine/errors.h"
 #include "store/format/format.h"
 #include "store/sheet/workbook.h"
@@ -474,6 +475,48 @@ TEST(ConditionFiles, NamesAreMatchedWithoutCase) {
     std::ofstream(dir / "Rabat" / "12f.xls") << "y";
     EXPECT_TRUE(pricing::removeNoCase(dir, "rabat/12f.xls"));
     EXPECT_FALSE(pricing::existsNoCase(dir, "Rabat/12f.xls"));
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DemoConditions, ACustomerOfTheDemoLoadsFromTheInstallationsOwnFolders) {
+    const fs::path dir = testsupport::freshDir("pricing-demo");
+    fs::remove_all(dir);
+    setup::createInstallation(dir);
+    {
+        store::Session session;
+        session.loadAliases(dir / "aliases.ini");
+        store::TDM dm(session);
+        store::ScriptedMessages messages;
+        Conditions c(dm, messages);
+        c.FormActivate();
+        EXPECT_TRUE(c.load({"1002", "Tisza Nyílászáró Bt."}, false));
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"Kondíció beolvasás sikeresen befejeződött!"});
+        EXPECT_EQ(dm.TblK005.recordCount(), 2);
+        store::Table fixed(session, "fix");
+        fixed.setAlias("diploma");
+        fixed.setTableName("arlista.db");
+        fixed.open();
+        int priced = 0;
+        for (fixed.first(); !fixed.eof(); fixed.next()) {
+            priced += fixed.fieldByName("Fpreis").asFloat() != 0;
+        }
+        EXPECT_EQ(priced, 2); // one of them through its carton code
+        fixed.close();
+        ASSERT_TRUE(c.Tblrabat.locate("PG", Value(1)));
+        EXPECT_EQ(c.Tblrabat.fieldByName("Rab").asFloat(), 37); // 1002 gets five percent more
+        messages.clear();
+        EXPECT_FALSE(c.load({"1010", "Soproni Erkélyajtó Kft."}, false));
+        EXPECT_EQ(messages.texts().front(),
+                  "Ehhez a vevőhőz még nics mentett kondíció!\r1010 Soproni Erkélyajtó Kft.");
+        for (store::Table* t : dm.handles()) {
+            t->close();
+        }
+    }
     fs::remove_all(dir);
 }
 

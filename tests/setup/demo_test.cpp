@@ -7,6 +7,8 @@
 #include "store/engine/paradox.h"
 #include "store/engine/table.h"
 #include "store/format/format.h"
+#include "store/sheet/copy_engine.h"
+#include "store/sheet/workbook.h"
 #include "store/tdm.h"
 
 #include <algorithm>
@@ -347,6 +349,51 @@ TEST_F(DemoInstallation, MasterDataHoldsTogether) {
     EXPECT_EQ(sheetKeys.size(), sheets.rows.size());
 }
 
+TEST_F(DemoInstallation, CustomersHaveSavedConditionsButTheLast) {
+    const fs::path work = freshDir("setup-conditions");
+    fs::create_directories(work);
+    std::set<std::string> cartonCodes;
+    const Rows arlista = readTable(session, "diploma", "arlista.db");
+    for (size_t r = 0; r < arlista.rows.size(); ++r) {
+        cartonCodes.insert(arlista.text(r, "BSNR2"));
+    }
+    std::set<std::string> discounts;
+    for (int code = 1001; code <= 1009; ++code) {
+        SCOPED_TRACE(code);
+        const fs::path book = dir() / "Rabat" / (std::to_string(code) + ".xls");
+        ASSERT_TRUE(fs::exists(book));
+        // the sheet a load copies into its staging table
+        const fs::path table = work / ("r" + std::to_string(code) + ".db");
+        ASSERT_NO_THROW(sheet::copySheetToTable(session, book, "rabat", table));
+        const Rows rows = readTable(session, "", table.string());
+        ASSERT_GT(rows.rows.size(), 3u);
+        std::string all;
+        for (size_t r = 0; r < rows.rows.size(); ++r) {
+            EXPECT_TRUE(in(rows.integer(r, "PG"), 1, 199));
+            const double rab = rows.at(r, "rab").isFloat() ? rows.at(r, "rab").floatValue()
+                                                           : double(rows.integer(r, "rab"));
+            EXPECT_GE(rab, 0.5);
+            all += std::to_string(rows.integer(r, "PG")) + "=" + std::to_string(rab) + " ";
+        }
+        discounts.insert(all);
+    }
+    EXPECT_EQ(discounts.size(), 9u); // every customer has conditions of its own
+    EXPECT_FALSE(fs::exists(dir() / "Rabat" / "1010.xls"));
+    for (const char* fixed : {"1001f.xls", "1002f.xls"}) {
+        SCOPED_TRACE(fixed);
+        sheet::Workbook book = sheet::Workbook::open(dir() / "Rabat" / fixed);
+        const sheet::Sheet& s = book.sheet(0);
+        ASSERT_GE(s.lastValueRow(), 3);
+        int carton = 0;
+        for (int r = 2; r <= s.lastValueRow(); ++r) {
+            EXPECT_EQ(s.value(r, 2).kind(), sheet::CellKind::Number);
+            carton += cartonCodes.count(s.value(r, 1).text()) != 0;
+        }
+        EXPECT_EQ(carton, 1);
+    }
+    fs::remove_all(work);
+}
+
 TEST_F(DemoInstallation, SettingsRecordIsOneSensibleRow) {
     const Rows tarolo = readTable(session, "diploma", "tarolo.DB");
     ASSERT_EQ(tarolo.rows.size(), 1u);
@@ -649,6 +696,9 @@ TEST_F(DemoInstallation, TheSameSeedGivesTheSameDataAnotherSeedOtherPrices) {
     EXPECT_EQ(paradox::read(dir() / "preis" / "Arlista.db").rows,
               paradox::read(same / "preis" / "Arlista.db").rows);
     EXPECT_EQ(slurp(dir() / "icon" / "hatter.jpg"), slurp(same / "icon" / "hatter.jpg"));
+    for (const char* book : {"1002.xls", "1002f.xls"}) {
+        EXPECT_EQ(slurp(dir() / "Rabat" / book), slurp(same / "Rabat" / book)) << book;
+    }
     fs::remove_all(same);
     fs::remove_all(other);
 }
