@@ -69,13 +69,13 @@ void TFrmbeallit::createControls() {
     // "Nyomtatási forma"
     auto* nyomtat = named(new QGroupBox(u8("Nyomtatási forma"), this), "GroupBox1");
     auto* nyl = new QVBoxLayout(nyomtat);
-    Rgpforma = named(new ui::RadioGroup(u8("BSNR kód/ár"), {u8("Alap"), u8("Karton\\Valós ár")},
-                                        nyomtat),
-                     "Rgpforma");
+    Rgpforma =
+        named(new ui::RadioGroup(u8("BSNR kód/ár"), {u8("Alap"), u8("Karton\\Valós ár")}, nyomtat),
+              "Rgpforma");
     Rgpforma->setItemIndex(0);
-    rgpsuly = named(new ui::RadioGroup(u8("Összesítő oszlop"), {u8("Egység ár"), u8("Súly")},
-                                       nyomtat),
-                    "rgpsuly");
+    rgpsuly =
+        named(new ui::RadioGroup(u8("Összesítő oszlop"), {u8("Egység ár"), u8("Súly")}, nyomtat),
+              "rgpsuly");
     rgpsuly->setItemIndex(1);
     Cbvevo = check(nyomtat, "Cbvevo", "Vevő megjelenítés");
     cbnaplo = check(nyomtat, "cbnaplo", "Kigyűjtési napló");
@@ -83,18 +83,18 @@ void TFrmbeallit::createControls() {
     Cbexport->setChecked(true);
     cbUpdate = check(nyomtat, "cbUpdate", "Frissítés engedélyezés");
     cbUpdate->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{Rgpforma, rgpsuly, Cbvevo, cbnaplo,
-                                                      Cbexport, cbUpdate}) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Rgpforma, rgpsuly, Cbvevo, cbnaplo, Cbexport, cbUpdate}) {
         nyl->addWidget(w);
     }
     grid->addWidget(nyomtat, 0, 0, 2, 1);
 
     // "Nyelv"
-    rgpnyelv = named(new ui::RadioGroup(u8("Nyelv"),
-                                        {u8("Magyar"), u8("Német"), u8("Roman"), u8("Szerb"),
-                                         u8("English")},
-                                        this),
-                     "rgpnyelv");
+    rgpnyelv =
+        named(new ui::RadioGroup(
+                  u8("Nyelv"), {u8("Magyar"), u8("Német"), u8("Roman"), u8("Szerb"), u8("English")},
+                  this),
+              "rgpnyelv");
     rgpnyelv->setItemIndex(0);
     grid->addWidget(rgpnyelv, 2, 0);
 
@@ -154,8 +154,8 @@ void TFrmbeallit::createControls() {
 
     // "Export" and "Lista elválasztó"
     auto* side = new QHBoxLayout;
-    Rgpexp = named(new ui::RadioGroup(u8("Export"), {u8("Excel"), u8("Open Office")}, this),
-                   "Rgpexp");
+    Rgpexp =
+        named(new ui::RadioGroup(u8("Export"), {u8("Excel"), u8("Open Office")}, this), "Rgpexp");
     Rgpexp->setItemIndex(0);
     rgpsep = named(new ui::RadioGroup(u8("Lista elválasztó"), {u8(";"), u8(",")}, this), "rgpsep");
     rgpsep->setItemIndex(0);
@@ -331,9 +331,8 @@ void TFrmbeallit::DBLookupComboBox2Click() {
     if (!cbauot->isChecked() || !dataEntry) {
         return;
     }
-    const int32_t profil = static_cast<int32_t>(DBLookupComboBox2->keyValue().isNull()
-                                                    ? 0
-                                                    : DBLookupComboBox2->keyValue().intValue());
+    const int32_t profil = static_cast<int32_t>(
+        DBLookupComboBox2->keyValue().isNull() ? 0 : DBLookupComboBox2->keyValue().intValue());
     dataEntry->chooseMaterial(store::materialForProfile(profil));
 }
 

@@ -84,8 +84,8 @@ public:
     void CbhebelClick();
 
     // ---- controls, under their component names ----
-    ui::RadioGroup *Rgpforma = nullptr, *rgpsuly = nullptr, *rgpnyelv = nullptr,
-                   *Rgpexp = nullptr, *rgpsep = nullptr;
+    ui::RadioGroup *Rgpforma = nullptr, *rgpsuly = nullptr, *rgpnyelv = nullptr, *Rgpexp = nullptr,
+                   *rgpsep = nullptr;
     QCheckBox *Cbvevo = nullptr, *cbnaplo = nullptr, *Cbexport = nullptr, *cbUpdate = nullptr;
     QCheckBox *Cbhebel = nullptr, *cbauot = nullptr, *cbar = nullptr, *cbr720 = nullptr;
     QRadioButton *Rb1 = nullptr, *Rb2 = nullptr;

@@ -566,8 +566,8 @@ void TFrmvasalatok::firstActivation() {
                 store::readStartChoices(*reg, options);
             }
             Tizedesjel = reg->readString("separator");
-            Nyelvindex = std::clamp(beallit_ ? beallit_->choices().nyelv : reg->readInteger("nyelv"),
-                                    0, 4);
+            Nyelvindex =
+                std::clamp(beallit_ ? beallit_->choices().nyelv : reg->readInteger("nyelv"), 0, 4);
             // 11
             language = languageValues(Nyelvindex);
             applyLanguageTable();
@@ -675,8 +675,8 @@ void TFrmvasalatok::reapplyLanguage() {
         kival_->setLanguage(Nyelvindex, language.Kivitelfelirat, language.Akadalyfelirat);
     }
     std::error_code ec;
-    LayoutFiles files = layoutFileNames(Nyelvindex, Orszagkod,
-                                        fs::exists(programPath(folders.Utvonal, "dirurar.enu"), ec));
+    LayoutFiles files = layoutFileNames(
+        Nyelvindex, Orszagkod, fs::exists(programPath(folders.Utvonal, "dirurar.enu"), ec));
     for (std::string* f :
          {&files.RacsrFajl, &files.RacsoFajl, &files.DracsrFajl, &files.DracsoFajl}) {
         *f = programPath(folders.Utvonal, *f).string();

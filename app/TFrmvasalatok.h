@@ -19,7 +19,7 @@ class QDialog;
 namespace store {
 class DataModuleRules;
 class TDM;
-}
+} // namespace store
 
 namespace calc {
 class Collection;

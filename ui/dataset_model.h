@@ -91,6 +91,10 @@ signals:
     // Browse, edit or insert changed, or the handle opened or closed.
     void editStateChanged();
 
+public:
+    // The rows are read again and shown anew (after a field's display format changed).
+    void redisplay() { refresh(); }
+
 private:
     void dataSetChanged(store::DataSet&) override;
     void recordChanged(store::DataSet&) override;

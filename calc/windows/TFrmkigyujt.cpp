@@ -1051,8 +1051,9 @@ void TFrmkigyujt::setForintFormat(const std::string& format) {
         dm_.Tblreszossz.setDisplayFormat("ar2", format);
         dm_.tblkigyujt.setDisplayFormat("ar2", format);
     });
-    DBGridr->viewport()->update();
-    DBGrido->viewport()->update();
+    // the texts shown so far were made with the previous format
+    DBGridr->dataModel()->redisplay();
+    DBGrido->dataModel()->redisplay();
 }
 
 void TFrmkigyujt::showProfileName(const std::string& name) {

@@ -469,9 +469,16 @@ void Tfrmkival::syncData() {
         const int material = model_.controls().rgpanyag.itemIndex;
         rules_.state.materialIndex = material;
         const std::pair<int, int> now{storedKod(), material};
-        if (now != filteredFor_ && dm_.tbltipus.active()) {
+        if (now != filteredFor_) {
+            // the type list and the profile names follow the material
+            const bool materialChanged = now.second != filteredFor_.second;
             filteredFor_ = now;
-            dm_.tbltipus.refilter();
+            if (dm_.tbltipus.active()) {
+                dm_.tbltipus.refilter();
+            }
+            if (materialChanged && dm_.Tblprofineve.active()) {
+                dm_.Tblprofineve.refilter();
+            }
         }
     });
 }

@@ -385,3 +385,25 @@ TEST_F(TextFileTest, AFailedWriteLeavesNoTemporaryFile) {
 }
 
 } // namespace
+
+TEST(Format, ForintFormatsFollowTheExchangeRate) {
+    struct Case {
+        double rate;
+        const char* display;
+        const char* spreadsheet;
+    };
+    const Case cases[] = {{3.2, "### ##0.00", "### ##0,00"}, {9.99, "### ##0.00", "### ##0,00"},
+                          {10, "### ##0.0", "### ##0,0"},    {12.5, "### ##0.0", "### ##0,0"},
+                          {99, "### ##0.0", "### ##0,0"},    {99.01, "### ###", "### ###"},
+                          {150, "### ###", "### ###"},       {260, "### ###", "### ###"}};
+    for (const Case& c : cases) {
+        const store::fmt::ForintFormats f = store::fmt::forintFormats(c.rate, ",");
+        EXPECT_EQ(f.display, c.display) << c.rate;
+        EXPECT_EQ(f.spreadsheet, c.spreadsheet) << c.rate;
+    }
+    EXPECT_EQ(store::fmt::forintFormats(9.99, ".").spreadsheet, "### ##0.00");
+    // what the grids then show: whole forints grouped, or a fixed number of decimals
+    EXPECT_EQ(store::fmt::formatMask(7305.92, "### ###"), "7 306");
+    EXPECT_EQ(store::fmt::formatMask(816, "### ##0.0"), "816,0");
+    EXPECT_EQ(store::fmt::formatMask(3897.6, "### ##0.00"), "3 897,60");
+}
