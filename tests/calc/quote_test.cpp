@@ -245,3 +245,112 @@ TEST_F(QuoteTest, AnOrderFileAddsItsWindowsUp) {
 }
 
 } // namespace
+
+namespace {
+
+// Every file of the installation with its size and time.
+std::string wholeStamp(const fs::path& dir) {
+    std::string s;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        if (e.is_regular_file()) {
+            s += e.path().string() + ":" + std::to_string(e.file_size()) + ":" +
+                 std::to_string(e.last_write_time().time_since_epoch().count()) + "\n";
+        }
+    }
+    return s;
+}
+
+// The field `n` (from 0) of an output row.
+std::string fieldOf(const std::string& line, size_t n) {
+    std::stringstream in(line);
+    std::string f;
+    for (size_t i = 0; i <= n && std::getline(in, f, ';'); ++i) {
+    }
+    return f;
+}
+
+} // namespace
+
+TEST_F(QuoteTest, ACustomersConditionsAndFixedPricesPriceTheRowsAndEachRowIsExplained) {
+    const std::vector<std::string> window = {"--type", "1", "--width", "800", "--height", "1200"};
+    const std::string before = wholeStamp(*dir_);
+    auto args = window;
+    args.insert(args.end(), {"--customer", "1002", "--explain"});
+    const Result r = run(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(wholeStamp(*dir_), before); // the installation, its Rabat folder included
+    EXPECT_EQ(r.err.find("nics mentett"), std::string::npos) << r.err;
+    const auto lines = r.lines();
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "BSNR;Megnevezes;Darab;ear;ar;ear2;ar2;gew");
+    int fixed = 0, discounted = 0;
+    std::map<std::string, std::string> earWith;
+    for (size_t i = 1; i < lines.size(); i += 2) {
+        ASSERT_LT(i + 1, lines.size());
+        const std::string& row = lines[i];
+        const std::string& why = lines[i + 1];
+        const std::string bsnr = fieldOf(row, 0);
+        ASSERT_EQ(why.rfind("# " + bsnr + ": ", 0), 0u) << why;
+        for (const char* part : {"csoport ", "felár Grupp5 ", "extra engedmény Grupp1 ",
+                                 "csomagolási egység PE ", "árfolyam 400 Ft/EUR"}) {
+            EXPECT_NE(why.find(part), std::string::npos) << why;
+        }
+        EXPECT_NE(why.find("darab " + fieldOf(row, 2)), std::string::npos) << why;
+        earWith[bsnr] = fieldOf(row, 3);
+        if (why.find("fix ár Fpreis ") != std::string::npos) {
+            ++fixed;
+            // the unit price is the fixed price itself
+            const size_t at = why.find("fix ár Fpreis ") + std::string("fix ár Fpreis ").size();
+            EXPECT_EQ(why.substr(at, why.find(' ', at) - at), fieldOf(row, 3)) << why;
+            EXPECT_NE(why.find("nem számít (fix ár)"), std::string::npos) << why;
+        } else if (why.find(" engedmény 0 %") == std::string::npos) {
+            ++discounted;
+        }
+    }
+    EXPECT_EQ(fixed, 2); // one of them given under its carton code
+    EXPECT_GT(discounted, 0);
+
+    // without the customer's conditions the same parts cost otherwise
+    const Result plain = run(window);
+    ASSERT_EQ(plain.rc, 0);
+    int differ = 0;
+    for (size_t i = 1; i < plain.lines().size(); ++i) {
+        const std::string& row = plain.lines()[i];
+        differ += earWith[fieldOf(row, 0)] != fieldOf(row, 3);
+    }
+    EXPECT_GT(differ, 2);
+}
+
+TEST_F(QuoteTest, ACustomerWithoutConditionsPricesWithoutDiscountsAndSaysSo) {
+    auto args = std::vector<std::string>{"--type", "1",          "--width", "800",      "--height",
+                                         "1200",   "--customer", "1010",    "--explain"};
+    const Result r = run(args);
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_NE(r.err.find("Ehhez a vevőhőz még nics mentett kondíció! 1010 Soproni Erkélyajtó Kft."),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Soproni Erkélyajtó Kft. vevőhöz nincs fix ár beállítva!"),
+              std::string::npos);
+    for (const std::string& l : r.lines()) {
+        if (l.rfind("# ", 0) == 0) {
+            EXPECT_NE(l.find(" engedmény 0 %"), std::string::npos) << l;
+            EXPECT_EQ(l.find("fix ár"), std::string::npos) << l;
+        }
+    }
+
+    struct Case {
+        std::vector<std::string> extra;
+        const char* inErr;
+    } cases[] = {{{"--customer", "abc"}, "--customer"}, {{"--customer", "4242"}, "4242"}};
+    for (const auto& c : cases) {
+        auto bad = std::vector<std::string>{"--type", "1", "--width", "800", "--height", "1200"};
+        bad.insert(bad.end(), c.extra.begin(), c.extra.end());
+        const Result b = run(bad);
+        EXPECT_EQ(b.rc, 2) << b.err;
+        EXPECT_NE(b.err.find(c.inErr), std::string::npos) << b.err;
+        EXPECT_TRUE(b.out.empty());
+    }
+    const Result help = run({"--help"}, false);
+    EXPECT_NE(help.out.find("--customer KÓD"), std::string::npos);
+    EXPECT_NE(help.out.find("--explain"), std::string::npos);
+}

@@ -6,6 +6,7 @@
 #include "calc/entry_model.h"
 #include "calc/order_lists.h"
 #include "calc/prices.h"
+#include "pricing/conditions.h"
 #include "reports/order_summary_pdf.h"
 #include "store/catalogue/catalogue.h"
 #include "store/format/format.h"
@@ -29,8 +30,9 @@ const char* usage() {
     return "Használat: dirurar-calc --install DIR --type K --width W --height H [--rab R]\n"
            "           [--count Q] [--hinge 0|1|2] [--material 0-4] [--colour 0-3]\n"
            "           [--opening 0|1] [--eckband] [--rod3] [--rod15] [--rail15]\n"
-           "           [--profile N] [--verbose] [--pdf FILE]\n"
-           "       dirurar-calc --install DIR --order FILE [--verbose] [--pdf FILE]\n"
+           "           [--profile N] [--customer KÓD] [--explain] [--verbose] [--pdf FILE]\n"
+           "       dirurar-calc --install DIR --order FILE [--customer KÓD] [--explain]\n"
+           "           [--verbose] [--pdf FILE]\n"
            "\n"
            "Egy ablak vasalatait gyűjti ki az adatbevitel szabályai szerint, a telepítés\n"
            "munkatábláinak másolatán (a telepítés nem változik), és kiírja a részösszesítőt\n"
@@ -48,6 +50,13 @@ const char* usage() {
            "  --profile N     \"Automatkus váltás\" bekapcsolva az N. profillal\n"
            "  --verbose       az ablak adatai a gyűjtés előtt a hibakimenetre\n"
            "  --pdf FILE      ajánlat: a részösszesítő az összesítő nyomtatási képével PDF-be\n"
+           "  --customer KÓD  a vevő mentett kondíciói és fix árai (Rabat\\KÓD.xls,\n"
+           "                  Rabat\\KÓDf.xls) betöltve, ahogy egy rendelése megnyitásakor; ha\n"
+           "                  nincs mentett kondíciója, engedmény nélkül számol (hibakimenet)\n"
+           "  --explain       minden sor után egy \"# \" kezdetű sor: lista-, karton- vagy fix "
+           "ár,\n"
+           "                  csoport és engedménye, felár, extra engedmény, csomagolási egység,\n"
+           "                  mennyiség, árfolyam\n"
            "  --order FILE    rendelés: a fájl minden nem üres sora egy ablak kapcsolói\n"
            "                  (--type ... --width ...); az ablakok egymás után kigyűjtve és\n"
            "                  összesítve, a kiírás az összesítő\n"
@@ -85,7 +94,8 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
     };
     const std::map<std::string, bool*> flags = {{"--eckband", &w.eckband}, {"--rod3", &w.rod3},
                                                 {"--rod15", &w.rod15},     {"--rail15", &w.rail15},
-                                                {"--verbose", &o.verbose}, {"--help", &o.help}};
+                                                {"--verbose", &o.verbose}, {"--help", &o.help},
+                                                {"--explain", &o.explain}};
     bool haveInstall = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -107,6 +117,14 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
         }
         if (a == "--pdf") {
             o.pdf = fs::path(args[++i]);
+            continue;
+        }
+        if (a == "--customer") {
+            // the conditions' workbooks are named by the code as a whole number
+            if (!number(args[++i])) {
+                return a + " értéke hibás: " + args[i];
+            }
+            o.customer = args[i];
             continue;
         }
         bool known = false;
@@ -397,8 +415,12 @@ struct Work {
     explicit Work(const fs::path& installation, std::ostream& e)
         : install(installation), err(e), copy(installation), messages(e), dm((attach(), session)),
           rules(dm, messages), collection(dm, rules, messages), prices(dm, messages),
-          lists(dm, collection, messages), types(session, "tipusok"),
-          badParts(copy.root() / "text" / "Bsnrhiba.txt") {
+          lists(dm, collection, messages), types(session, "tipusok"), parts_(session, "arak"),
+          groups_(session, "csoportok"), badParts(copy.root() / "text" / "Bsnrhiba.txt") {
+        parts_.setAlias("diploma");
+        parts_.setTableName("arlista.db");
+        groups_.setAlias("diploma");
+        groups_.setTableName("rabat.db");
         prices.logBadPart = [this](const std::string& line) {
             badParts.add(line);
             err << "hibás alkatrész: " << line << '\n';
@@ -417,6 +439,8 @@ struct Work {
             t->close();
         }
         types.close();
+        parts_.close();
+        groups_.close();
     }
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
@@ -526,7 +550,76 @@ struct Work {
         prices.removeUnpriceable();
     }
 
-    void print(store::Table& list, std::ostream& out) {
+    // The customer's saved conditions and fixed prices, loaded as opening one of the customer's
+    // orders loads them. 2 when there is no such customer.
+    int loadCustomer(const std::string& code) {
+        store::Table customers(session, "vevok");
+        customers.setAlias("diploma");
+        customers.setTableName("vevo.db");
+        customers.open();
+        std::optional<std::string> name;
+        for (customers.first(); !customers.eof(); customers.next()) {
+            if (store::fmt::trim(customers.fieldByName("Vevokod").asString()) ==
+                store::fmt::trim(code)) {
+                name = customers.fieldByName("Vevonev").asString();
+                break;
+            }
+        }
+        customers.close();
+        if (!name) {
+            err << "dirurar-calc: nincs ilyen vevő: " << code << '\n';
+            return 2;
+        }
+        pricing::Conditions conditions(dm, messages);
+        // the workbooks are read where the installation keeps them; the staging table and every
+        // table written are the working copy's
+        conditions.folders = [this] {
+            return pricing::ConditionFolders{install, session.aliasPath("preis")};
+        };
+        conditions.load({code, *name}, true);
+        return 0;
+    }
+
+    // What the price of a row is made of: the inputs of its calculation, the price taken as
+    // the calculation itself takes it.
+    std::string explain(const std::string& bsnr, int64_t darab) {
+        const auto part = prices.partPrice(bsnr);
+        if (!part) {
+            return bsnr + ": nem árazható";
+        }
+        const calc::PriceSettings s = prices.settings();
+        const calc::PriceSettings neutral{0, 0, 1};
+        calc::PartPrice undiscounted = *part;
+        undiscounted.g = 0;
+        const double U = calc::rowPrices(undiscounted, 1, 1, neutral).ear;
+        const bool groupApplied = calc::rowPrices(*part, 1, 1, neutral).ear != U || part->g == 0;
+        auto g = [](double v) { return store::fmt::formatGeneral(v); };
+        std::string price;
+        if (part->Fpreis != 0 && U == part->Fpreis) {
+            price = "fix ár Fpreis " + g(U) + " EUR";
+        } else if (part->Kpe > part->PE && U == part->Epreis) {
+            price = "kartonár Epreis " + g(U) + " EUR (Kpe " + std::to_string(part->Kpe) +
+                    " > PE " + std::to_string(part->PE) + ")";
+        } else {
+            price = "listaár PREIS " + g(U) + " EUR";
+        }
+        store::openIfClosed(parts_);
+        store::openIfClosed(groups_);
+        const store::Value grupp = parts_.lookup({"BSNR"}, {store::Value(bsnr)}, "Grupp");
+        const store::Value neve = groups_.lookup({"PG"}, {grupp}, "Neve");
+        std::string group = "csoport " + text(grupp);
+        if (!text(neve).empty()) {
+            group += " (" + text(neve) + ")";
+        }
+        group += groupApplied ? " engedmény " + g(part->g) + " %"
+                              : " engedménye " + g(part->g) + " % nem számít (fix ár)";
+        return bsnr + ": " + price + "; " + group + "; felár Grupp5 " + g(s.Grupp5) +
+               " %; extra engedmény Grupp1 " + g(s.Grupp1) + " %; csomagolási egység PE " +
+               std::to_string(part->PE) + "; darab " + std::to_string(darab) + "; árfolyam " +
+               g(s.Arfolyam) + " Ft/EUR";
+    }
+
+    void print(store::Table& list, std::ostream& out, bool explained) {
         const char* columns[] = {"BSNR", "Megnevezes", "Darab", "ear", "ar", "ear2", "ar2", "gew"};
         std::vector<int> index;
         for (const char* c : columns) {
@@ -542,6 +635,11 @@ struct Work {
                 line += csvField(text(list.rowValue(r, index[c])));
             }
             out << line << '\n';
+            if (explained) {
+                const store::Value bsnr = list.rowValue(r, index[0]);
+                const store::Value n = list.rowValue(r, index[2]);
+                out << "# " << explain(text(bsnr), n.isInt() ? n.intValue() : 0) << '\n';
+            }
         }
     }
 
@@ -557,6 +655,7 @@ struct Work {
     calc::Prices prices;
     calc::OrderLists lists;
     store::Table types;
+    store::Table parts_, groups_; // the price list and the discount groups, for --explain
     app::BadPartList badParts;
     std::unique_ptr<calc::EntryModel> entry;
 };
@@ -607,7 +706,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             std::vector<std::string> withInstall = {"--install", o.install.string()};
             withInstall.insert(withInstall.end(), w.begin(), w.end());
             if (const auto bad = parseArguments(withInstall, one);
-                bad || one.help || one.order || one.pdf) {
+                bad || one.help || one.order || one.pdf || one.customer || one.explain) {
                 err << "dirurar-calc: " << o.order->string() << ", " << lineNo
                     << ". sor: " << (bad ? *bad : std::string("csak ablak-kapcsolók állhatnak itt"))
                     << '\n';
@@ -618,13 +717,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     try {
         Work work(o.install, err);
+        if (o.customer) {
+            if (const int rc = work.loadCustomer(*o.customer); rc != 0) {
+                return rc;
+            }
+        }
         if (!o.order) {
             std::string refusal;
             if (!work.collect(o.window, o.verbose, refusal)) {
                 err << "dirurar-calc: az ablak nem gyűjthető ki: " << refusal << '\n';
                 return 1;
             }
-            work.print(work.dm.Tblreszossz, out);
+            work.print(work.dm.Tblreszossz, out, o.explain);
             if (o.pdf) {
                 return printPdf(*o.pdf, o.install, work.dm, work.dm.Tblreszossz, work.describe(),
                                 work.settings, err);
@@ -645,7 +749,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             }
             work.moveIntoOrder();
         }
-        work.print(work.dm.tblkigyujt, out);
+        work.print(work.dm.tblkigyujt, out, o.explain);
         if (o.pdf) {
             // after "&Összesít" the print carries no window description
             return printPdf(*o.pdf, o.install, work.dm, work.dm.tblkigyujt, std::nullopt,

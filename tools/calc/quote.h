@@ -35,6 +35,10 @@ struct Options {
     bool verbose = false;
     std::optional<std::filesystem::path> pdf;   // print the summary into this PDF file
     std::optional<std::filesystem::path> order; // the windows of an order, one per line
+    // the customer whose saved conditions and fixed prices are loaded first, as opening one of
+    // the customer's orders loads them
+    std::optional<std::string> customer;
+    bool explain = false; // a "# " line after each row: what its price is made of
     bool help = false;
 };
 
