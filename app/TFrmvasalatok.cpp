@@ -804,6 +804,16 @@ void TFrmvasalatok::Segtsg1Click() {
     }
 }
 
+void TFrmvasalatok::connectCommand(const std::string& caption, std::function<void()> run) {
+    QAction* a = action(caption);
+    if (!a) {
+        return;
+    }
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    a->setEnabled(true);
+}
+
 void TFrmvasalatok::setSettingsDialog(TFrmbeallit* dialog) {
     beallit_ = dialog;
     if (QAction* a = action("Általános...")) {

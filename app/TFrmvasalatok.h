@@ -62,6 +62,8 @@ public:
     // The settings dialog: "Általános..." shows it, every activation ends with its apply step.
     void setSettingsDialog(TFrmbeallit* dialog);
     TFrmbeallit* settingsDialog() const { return beallit_; }
+    // A command of the menu (and its tool button) comes to life: enabled, and running `run`.
+    void connectCommand(const std::string& caption, std::function<void()> run);
     // The data module's rules (the type list filter follows "Oxal szűrés").
     void setRules(store::DataModuleRules* rules) { rules_ = rules; }
     calc::TFrmkigyujt* collectionWindow() const { return kigyujt_; }

@@ -8,6 +8,7 @@
 #include "calc/prices.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
+#include "orders/windows/TFrmvevok.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -103,6 +104,7 @@ Startup::~Startup() {
     kigyujt_.reset();
     kival_.reset();
     beallit_.reset();
+    vevok_.reset();
     main_.reset(); // the main window writes its state while the data module still exists
     collection_.reset();
     prices_.reset();
@@ -118,6 +120,11 @@ void Startup::create(const CreationStep& s) {
         const fs::path pic = programPath(main_->folders.Utvonal, "./icon/nyitokep.jpg");
         splash_ = new Tfrmnyito(pic, splashStepCount(), &splashError);
         splashMaximum = splash_->pb()->maximum();
+    } else if (cls == "TFrmvevok") {
+        ensureDataModule();
+        vevok_ = std::make_unique<orders::TFrmvevok>(*dm_, ui::defaultMessages(), main_.get(),
+                                                     main_.get());
+        main_->connectCommand("Vevő..", [this] { main_->showModal(*vevok_); });
     } else if (cls == "TFrmbeallit") {
         ensureDataModule();
         beallit_ = std::make_unique<TFrmbeallit>(*dm_, ui::defaultMessages(), main_.get());

@@ -15,6 +15,10 @@ class DataModuleRules;
 class TDM;
 } // namespace store
 
+namespace orders {
+class TFrmvevok;
+} // namespace orders
+
 namespace calc {
 class Collection;
 class Prices;
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<calc::Prices> prices_;
     std::unique_ptr<calc::Collection> collection_;
     std::unique_ptr<TFrmbeallit> beallit_;
+    std::unique_ptr<orders::TFrmvevok> vevok_;
     std::unique_ptr<calc::Tfrmkival> kival_;
     std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;
