@@ -96,7 +96,7 @@ void TFrmbeallit::createControls() {
                   this),
               "rgpnyelv");
     rgpnyelv->setItemIndex(0);
-    grid->addWidget(rgpnyelv, 2, 0);
+    grid->addWidget(rgpnyelv, 0, 2, 2, 1);
 
     // "Kigyűjtés  ZOL-/FS-vendra"
     auto* kigy = named(new QGroupBox(u8("Kigyűjtés  ZOL-/FS-vendra"), this), "GroupBox3");
@@ -110,7 +110,7 @@ void TFrmbeallit::createControls() {
     kl->addWidget(Cbhebel);
     kl->addWidget(Rb1);
     kl->addWidget(Rb2);
-    grid->addWidget(kigy, 3, 0);
+    grid->addWidget(kigy, 2, 0);
 
     // "Profil"
     auto* prof = named(new QGroupBox(u8("Profil"), this), "GroupBox4");
@@ -170,10 +170,12 @@ void TFrmbeallit::createControls() {
     Memolabj->setAccessibleName(u8("Lábjegyzet"));
     Memolabj->setTabChangesFocus(true);
     Memolabj->setMinimumHeight(60);
+    Memolabj->setMinimumWidth(300);
+    Memolabj->setLineWrapMode(QPlainTextEdit::NoWrap); // the footer prints line by line
     cbr720 = check(labj, "cbr720", "Oxal szűrés");
     ll->addWidget(Memolabj);
     ll->addWidget(cbr720);
-    grid->addWidget(labj, 3, 1);
+    grid->addWidget(labj, 2, 2);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -183,6 +185,10 @@ void TFrmbeallit::createControls() {
     buttons->addWidget(BtnAlkalmaz);
     buttons->addWidget(BitBtn2);
     top->addLayout(buttons);
+
+    for (ui::RadioGroup* g : {Rgpforma, rgpsuly, rgpnyelv, Rgpexp, rgpsep}) {
+        g->setAccessibleName(g->title());
+    }
 
     StatusBar1 = named(new ui::StatusBar({300}, this), "StatusBar1");
     StatusBar1->setPanelText(0, u8("Beállítások"));

@@ -804,6 +804,18 @@ void TFrmvasalatok::Segtsg1Click() {
     }
 }
 
+void TFrmvasalatok::conditionsNameChanged(const std::string& name) {
+    if (kigyujt_) {
+        kigyujt_->Lrabat->setText(QString::fromStdString(name));
+    }
+}
+
+void TFrmvasalatok::pricesChanged() {
+    if (kigyujt_) {
+        kigyujt_->repriced();
+    }
+}
+
 void TFrmvasalatok::connectCommand(const std::string& caption, std::function<void()> run) {
     QAction* a = action(caption);
     if (!a) {

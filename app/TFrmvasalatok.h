@@ -81,6 +81,10 @@ public:
     // Opens the settings key "\vekkor" (without creating it); on failure tells the user.
     Registry* Regnyitas() override;
     const store::ProgramValues& values() const override { return *this; }
+    // The collection window's label "Lrabat" shows whose conditions are loaded; its lists and
+    // totals are repriced when discounts or fixed prices change.
+    void conditionsNameChanged(const std::string& name) override;
+    void pricesChanged() override;
     void Hattervaltas();
     void Profilbetoltes();
     PartUsage Alkatreszhasznalat(const std::string& bsnr);

@@ -1060,6 +1060,12 @@ void TFrmkigyujt::showProfileName(const std::string& name) {
     Eprofil->setText(ui::qs(name));
 }
 
+void TFrmkigyujt::repriced() {
+    DBGridr->dataModel()->redisplay();
+    DBGrido->dataModel()->redisplay();
+    refreshTotals();
+}
+
 void TFrmkigyujt::refreshTotals() {
     Reszosszeg();
     Osszosszeg();

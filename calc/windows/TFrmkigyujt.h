@@ -132,6 +132,8 @@ public:
     void showProfileName(const std::string& name);
     // Both running totals again (the settings dialog closed).
     void refreshTotals();
+    // Discounts or fixed prices changed: both lists show their new prices, and the totals.
+    void repriced();
 
     reports::TFrmqrosszesit& summaryReport() { return summary_; }
     calc::OrderLists& lists() { return lists_; }
