@@ -106,6 +106,10 @@ void TFrmvevok::createControls() {
     DBEUtca = edit("DBEUtca", "Utca", "LUtca", "Utca", LUtca);
     DBEtel = edit("DBEtel", "Tel", "Ltel", "Telefon", Ltel);
     DBEFax = edit("DBEFax", "Fax", "LFax", "Fax", LFax);
+    // a name of 40 and a street of 30 characters are shown whole
+    for (ui::DBEdit* e : {DBEneve, DBEUtca}) {
+        e->setMinimumWidth(e->fontMetrics().averageCharWidth() * 34);
+    }
     // digits, space and backspace in the numeric fields; Enter is left to the edit's own
     // filter, which moves on in all seven
     for (ui::DBEdit* e : {DBEvkod, DBEIsz, DBEtel, DBEFax}) {
@@ -167,7 +171,7 @@ void TFrmvevok::createControls() {
     buttons->addWidget(Btnbezar);
     root->addLayout(buttons);
     root->addWidget(Progolvas);
-    resize(860, 520);
+    resize(940, 520);
 }
 
 void TFrmvevok::connectControls() {
