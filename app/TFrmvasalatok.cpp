@@ -551,8 +551,14 @@ void TFrmvasalatok::firstActivation() {
                 reg->writeInteger("penz", 0);
             }
             Engedmenylista = true;
-            if (kigyujt_ && reg->valueExists("rabnev")) {
-                kigyujt_->Lrabat->setText(QString::fromStdString(reg->readString("rabnev")));
+            if (reg->valueExists("rabnev")) {
+                const std::string rabnev = reg->readString("rabnev");
+                if (conditionsNameRead) {
+                    conditionsNameRead(rabnev);
+                }
+                if (kigyujt_) {
+                    kigyujt_->Lrabat->setText(QString::fromStdString(rabnev));
+                }
             }
             // the settings dialog's options, each as it is read; the first value that was
             // never stored ends these steps

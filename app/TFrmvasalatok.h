@@ -97,6 +97,9 @@ public:
     // Shows a message box with the program's caption.
     void showMessage(const std::string& text);
     std::function<void(const std::string&)> messageSink; // for tests: replaces the box
+    // The name of the loaded conditions read at the first activation goes to the discount
+    // window too.
+    std::function<void(const std::string&)> conditionsNameRead;
 
     QAction* action(const std::string& caption) const;
     QLabel* statusPanel(int i) const { return panels_.at(static_cast<size_t>(i)); }

@@ -9,6 +9,7 @@
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
 #include "orders/windows/TFrmvevok.h"
+#include "pricing/windows/TFrmrabat.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -105,6 +106,7 @@ Startup::~Startup() {
     kival_.reset();
     beallit_.reset();
     vevok_.reset();
+    rabat_.reset();
     main_.reset(); // the main window writes its state while the data module still exists
     collection_.reset();
     prices_.reset();
@@ -120,6 +122,14 @@ void Startup::create(const CreationStep& s) {
         const fs::path pic = programPath(main_->folders.Utvonal, "./icon/nyitokep.jpg");
         splash_ = new Tfrmnyito(pic, splashStepCount(), &splashError);
         splashMaximum = splash_->pb()->maximum();
+    } else if (cls == "TFrmrabat") {
+        ensureDataModule();
+        rabat_ = std::make_unique<pricing::TFrmrabat>(*dm_, ui::defaultMessages(), main_.get(),
+                                                      main_.get());
+        main_->connectCommand("Engedmény...", [this] { main_->showModal(*rabat_); });
+        main_->conditionsNameRead = [this](const std::string& name) {
+            rabat_->setConditionName(name);
+        };
     } else if (cls == "TFrmvevok") {
         ensureDataModule();
         vevok_ = std::make_unique<orders::TFrmvevok>(*dm_, ui::defaultMessages(), main_.get(),
@@ -164,6 +174,9 @@ void Startup::create(const CreationStep& s) {
             beallit_->collectionWindow = kigyujt_.get();
             kigyujt_->articleCodeChoice = [this] { return beallit_->choices().penz; };
             kigyujt_->showSettings = [this] { beallit_->exec(); };
+        }
+        if (rabat_) {
+            kigyujt_->showDiscounts = [this] { rabat_->exec(); };
         }
         main_->setCollection(kival_.get(), collection_.get(), kigyujt_.get());
     } else if (cls == "TDM") {

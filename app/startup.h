@@ -19,6 +19,10 @@ namespace orders {
 class TFrmvevok;
 } // namespace orders
 
+namespace pricing {
+class TFrmrabat;
+} // namespace pricing
+
 namespace calc {
 class Collection;
 class Prices;
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<calc::Collection> collection_;
     std::unique_ptr<TFrmbeallit> beallit_;
     std::unique_ptr<orders::TFrmvevok> vevok_;
+    std::unique_ptr<pricing::TFrmrabat> rabat_;
     std::unique_ptr<calc::Tfrmkival> kival_;
     std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;

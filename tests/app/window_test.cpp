@@ -61,9 +61,9 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     app::Startup s(session);
     s.run(false);
     // the order of what exists so far; every creation made its splash step
-    EXPECT_EQ(s.created, (std::vector<std::string>{"TFrmvasalatok", "Tfrmnyito", "TFrmbeallit",
-                                                   "Tfrmkival", "TFrmvevok", "TDM", "Tfrmconvertal",
-                                                   "TFrmkigyujt", "TPasswordDlg"}));
+    EXPECT_EQ(s.created, (std::vector<std::string>{
+                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmbeallit", "Tfrmkival",
+                             "TFrmvevok", "TDM", "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
@@ -87,7 +87,7 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     ASSERT_NE(w.action("Egyedi alkatrész"), nullptr);
     EXPECT_FALSE(w.action("Egyedi alkatrész")->isEnabled());
     EXPECT_TRUE(w.action("Névjegy")->isEnabled());
-    for (const char* working : {"Általános...", "Vevő.."}) {
+    for (const char* working : {"Általános...", "Vevő..", "Engedmény..."}) {
         EXPECT_TRUE(w.action(working)->isEnabled()) << working;
     }
 }
