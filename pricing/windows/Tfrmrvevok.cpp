@@ -55,7 +55,7 @@ Tfrmrvevok::Tfrmrvevok(store::TDM& dm, store::Messages& messages, QWidget* paren
     root->addLayout(bottom);
 
     Menev->installEventFilter(this);
-    connect(Menev, &QLineEdit::textChanged, this, [this] { MenevChange(); });
+    connect(Menev, &QLineEdit::textEdited, this, [this] { MenevChange(); });
     connect(Menev, &QLineEdit::returnPressed, this, [this] { ui::focusNext(Menev); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { accept(); });
     resize(560, 420);
