@@ -119,7 +119,10 @@ Conditions::~Conditions() {
 
 ConditionFolders Conditions::places() {
     if (folders) {
-        return folders();
+        ConditionFolders f = folders();
+        if (!f.program.empty()) {
+            return f;
+        }
     }
     ConditionFolders f;
     try {

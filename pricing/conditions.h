@@ -46,7 +46,8 @@ public:
     Conditions& operator=(const Conditions&) = delete;
 
     // ---- what the shell and the window provide (every one may stay unset) ----
-    // The folders; unset: the program directory derived from the aliases, and its "preis".
+    // The folders; unset (or an empty program folder): the program directory derived from the
+    // aliases, and its "preis".
     std::function<ConditionFolders()> folders;
     // The settings key, opened; unset or null: the loaded condition name is not stored.
     std::function<store::Registry*()> registry;

@@ -78,20 +78,12 @@ TFrmrabat::TFrmrabat(store::TDM& dm, store::Messages& messages, ui::Shell* shell
             shell_->conditionsNameChanged(name);
         };
         conditions_.pricesChanged = [this] { shell_->pricesChanged(); };
-        if (!shell_->values().folders.Utvonal.empty()) {
-            conditions_.folders = [this] {
-                const std::filesystem::path program(shell_->values().folders.Utvonal);
-                return ConditionFolders{program, findNoCase(program, "preis")};
-            };
-        }
-        // the loaded condition name survives a restart
-        try {
-            if (store::Registry* reg = shell_->Regnyitas(); reg && reg->valueExists("rabnev")) {
-                conditions_.setConditionName(reg->readString("rabnev"));
-            }
-        } catch (const std::exception&) {
-            // an unreadable settings file leaves the name empty
-        }
+        conditions_.folders = [this] {
+            const std::filesystem::path program(shell_->values().folders.Utvonal);
+            // (no program folder yet: the conditions derive it from the aliases)
+            return ConditionFolders{program,
+                                    program.empty() ? program : findNoCase(program, "preis")};
+        };
     }
 }
 

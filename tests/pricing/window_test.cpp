@@ -87,6 +87,7 @@ TEST_F(WindowTest, AnEditedDiscountClearsTheLoadedNameAndOkRepricesOnClosing) {
     QApplication::processEvents();
     QTest::keyClick(grid, Qt::Key_Down); // leaving the row posts it
     EXPECT_EQ(rab(5), 25);
+    EXPECT_EQ(grid->model()->index(0, 3).data().toString(), "25,00");
     EXPECT_EQ(w->Lbnev->text(), "");
 
     // "Szűrés" off lists the mirrors too
