@@ -8,6 +8,7 @@
 #include "calc/collection.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
+#include "pricing/windows/TFrmrabat.h"
 #include "reports/painter.h"
 #include "setup/demo.h"
 #include "tests/calc/calc_fixture.h"
@@ -22,6 +23,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -447,6 +449,55 @@ TEST(KigyujtWithDataEntry, TwoWindowsMovedIntoOneOrderWithTheirLog) {
             EXPECT_EQ(k.StbKigyujt->panelText(4).toStdString(), totals.first);
             EXPECT_EQ(k.StbKigyujt->panelText(5).toStdString(), totals.second);
             EXPECT_NE(totals.second, "Ár: 0 Ft");
+
+            // the same order priced for a customer: Tisza's conditions and fixed prices loaded
+            // through the discount window ("Beolvas", then "OK", which reprices both lists)
+            {
+                store::ScriptedMessages said;
+                pricing::TFrmrabat rabat(dm, said, &main);
+                rabat.pickCustomer = [] {
+                    return std::optional<pricing::Customer>({"1002", "Tisza Nyílászáró Bt."});
+                };
+                rabat.show();
+                rabat.BitBtn4->click();
+                EXPECT_EQ(said.texts(),
+                          (std::vector<std::string>{"Kondíció beolvasás sikeresen befejeződött!"}));
+                rabat.BitBtn1->click();
+            }
+            EXPECT_EQ(s.collectionWindow()->Lrabat->text().toStdString(), "Tisza Nyílászáró Bt.");
+            EXPECT_EQ(main.Regnyitas()->readString("rabnev"), "Tisza Nyílászáró Bt.");
+            k.refreshTotals();
+            const auto customer = totalsOf(dm.tblkigyujt);
+            EXPECT_EQ(k.StbKigyujt->panelText(4).toStdString(), customer.first);
+            EXPECT_EQ(k.StbKigyujt->panelText(5).toStdString(), customer.second);
+            EXPECT_NE(customer.second, totals.second);
+            // every row: its fixed price, or its list price less its group's discount
+            {
+                store::Table& parts = dm.Tblarlista;
+                store::openIfClosed(parts);
+                store::Table& groups = dm.tblrabat;
+                store::openIfClosed(groups);
+                int fixed = 0;
+                store::Table& order = dm.tblkigyujt;
+                for (order.first(); !order.eof(); order.next()) {
+                    const std::string bsnr = order.fieldByName("BSNR").asString();
+                    const store::Value grupp =
+                        parts.lookup({"BSNR"}, {store::Value(bsnr)}, "Grupp");
+                    const double fp =
+                        parts.lookup({"BSNR"}, {store::Value(bsnr)}, "Fpreis").floatValue();
+                    const bool carton =
+                        parts.lookup({"BSNR"}, {store::Value(bsnr)}, "Kpe").intValue() >
+                        parts.lookup({"BSNR"}, {store::Value(bsnr)}, "PE").intValue();
+                    const double list =
+                        parts.lookup({"BSNR"}, {store::Value(bsnr)}, carton ? "Epreis" : "PREIS")
+                            .floatValue();
+                    const double rab = groups.lookup({"PG"}, {grupp}, "Rab").floatValue();
+                    const double unit = fp != 0 ? fp : list * (100 - rab) / 100;
+                    fixed += fp != 0 ? 1 : 0;
+                    EXPECT_NEAR(order.fieldByName("ear").asFloat(), unit, 1e-9) << bsnr;
+                }
+                EXPECT_EQ(fixed, 2); // the two agreed prices, one given by carton code
+            }
 
             std::vector<std::string> log;
             store::Table& naplo = dm.tblnaplo;
