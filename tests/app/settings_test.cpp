@@ -307,6 +307,39 @@ TEST_F(SettingsTest, CancelDropsTheProfileAndRateAndReloadsTheStoredOptions) {
     EXPECT_EQ(p.main().Listaelvalaszto, ",");
 }
 
+TEST_F(SettingsTest, OxalFilterNarrowsTheTypeListAndTheHandleChoicesReachTheCollection) {
+    Program p(dir);
+    store::Table& types = p.dm().tbltipus;
+    store::openIfClosed(types);
+    const auto codes = [&] {
+        std::vector<int64_t> out;
+        for (types.first(); !types.eof(); types.next()) {
+            out.push_back(types.fieldByName("Tipuskod").asInteger());
+        }
+        return out;
+    };
+    const size_t all = codes().size();
+    app::TFrmbeallit& d = p.settings();
+    d.show();
+    d.cbr720->setChecked(true);
+    d.Cbhebel->setChecked(true);
+    d.CbhebelClick();
+    EXPECT_TRUE(d.Rb1->isEnabled());
+    d.Rb1->setChecked(true);
+    d.BtnAlkalmaz->click();
+    EXPECT_TRUE(p.startup.rules()->state.oxalSzures);
+    const std::vector<int64_t> oxal = codes();
+    EXPECT_FALSE(oxal.empty());
+    EXPECT_LT(oxal.size(), all);
+    for (int64_t c : oxal) {
+        EXPECT_TRUE(c >= 86 && c <= 92) << c;
+    }
+    const store::CollectionChoices c = p.main().collectionChoices;
+    EXPECT_TRUE(c.kilincs);
+    EXPECT_TRUE(c.kaLine);
+    EXPECT_FALSE(c.hoppeTokyo);
+}
+
 TEST(SettingsOptions, MaterialOfAProfile) {
     const std::pair<int, int> cases[] = {{1, 0}, {61, 0}, {62, 1}, {65, 1}, {68, 1}, {69, 0}};
     for (const auto& [profil, material] : cases) {
