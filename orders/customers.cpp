@@ -4,6 +4,7 @@
 #include "store/engine/table.h"
 #include "store/format/format.h"
 #include "store/messages.h"
+#include "store/settings/files.h"
 #include "store/sheet/application.h"
 #include "store/sheet/copy_engine.h"
 #include "store/sheet/csv.h"
@@ -38,50 +39,21 @@ struct Incoming {
 
 // ---------------------------------------------------------------- files
 
-std::optional<fs::path> findNoCase(const fs::path& base, const fs::path& relative) {
-    fs::path current = base;
-    for (const fs::path& part : relative) {
-        const std::string name = part.string();
-        if (name.empty() || name == ".") {
-            continue;
-        }
-        std::error_code ec;
-        if (fs::exists(current / part, ec)) {
-            current /= part;
-            continue;
-        }
-        bool found = false;
-        for (const auto& entry : fs::directory_iterator(current, ec)) {
-            if (store::equalsNoCase(entry.path().filename().string(), name)) {
-                current = entry.path();
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            return std::nullopt;
-        }
-    }
-    return current;
-}
-
 fs::path customerExportFile(const std::string& Utvonal) {
-    const fs::path text = findNoCase(Utvonal, "text").value_or(store::programPath(Utvonal, "text"));
-    return text / "Vevo_db_exp.csv";
+    return store::findNoCase(Utvonal, "text") / "Vevo_db_exp.csv";
 }
 
 std::optional<fs::path> customerImportFile(const std::string& Utvonal) {
-    auto file = findNoCase(Utvonal, fs::path("text") / "vevo.xls");
+    const fs::path file = store::findNoCase(Utvonal, "text/vevo.xls");
     std::error_code ec;
-    if (!file || !fs::is_regular_file(*file, ec)) {
+    if (!fs::is_regular_file(file, ec)) {
         return std::nullopt;
     }
     return file;
 }
 
 fs::path stagingTableFile(const store::Session& session, const store::Folders& folders) {
-    const fs::path data = findNoCase(folders.Utvonal, folders.Adatmappa)
-                              .value_or(store::programPath(folders.Utvonal, folders.Adatmappa));
+    const fs::path data = store::findNoCase(folders.Utvonal, folders.Adatmappa);
     return session.resolveTable("", (data / "vevo1.db").string());
 }
 
@@ -150,28 +122,7 @@ bool writeCustomerExport(store::Table& customers, const fs::path& file, store::M
 }
 
 bool formatCustomerExport(const fs::path& file, store::sheet::Desktop* desktop) {
-    using namespace store::sheet;
-    Application app(AppSettings{}, desktop);
-    try {
-        app.open(file);
-        app.rows(1).select();
-        app.selection().font().setBold(true);
-        app.selection().setNumberFormat("@");
-        for (int i = 1; i <= 10; ++i) {
-            app.columns(i).select();
-            app.columns(i).entireColumn().autoFit();
-        }
-        app.rows(1).select();
-        app.selection().setVerticalAlignment(2);
-        app.selection().setRowHeight(22);
-        app.cells(1).select();
-        app.setVisible(true);
-        app.show();
-        return true;
-    } catch (...) {
-        app.quit();
-        return false;
-    }
+    return store::sheet::showExportedList(file, 10, desktop);
 }
 
 // ---------------------------------------------------------------- import

@@ -44,11 +44,6 @@ std::optional<std::filesystem::path> customerImportFile(const std::string& Utvon
 std::filesystem::path stagingTableFile(const store::Session& session,
                                        const store::Folders& folders);
 
-// `relative` ("text/vevo.xls") under `base`, each part matched without regard to letter case;
-// nullopt when a part does not exist.
-std::optional<std::filesystem::path> findNoCase(const std::filesystem::path& base,
-                                                const std::filesystem::path& relative);
-
 // ---- export ----
 
 // The lines of the export file, title first: one line per customer in the cursor's current

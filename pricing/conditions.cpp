@@ -1,8 +1,8 @@
 #include "pricing/conditions.h"
 
-#include "pricing/files.h"
 #include "store/engine/errors.h"
 #include "store/format/format.h"
+#include "store/settings/files.h"
 #include "store/settings/program.h"
 #include "store/sheet/copy_engine.h"
 
@@ -131,7 +131,7 @@ ConditionFolders Conditions::places() {
     } catch (const std::exception&) {
         f.program = dm_.session().aliasPath("diploma").parent_path();
     }
-    f.staging = findNoCase(f.program, "preis");
+    f.staging = store::findNoCase(f.program, "preis");
     return f;
 }
 
@@ -187,7 +187,7 @@ void Conditions::toggleOrder() {
 
 void Conditions::FormActivate() {
     const ConditionFolders f = places();
-    if (!existsNoCase(f.program, "Rabat")) {
+    if (!store::existsNoCase(f.program, "Rabat")) {
         std::error_code ec;
         fs::create_directories(f.program / "Rabat", ec);
     }
@@ -262,7 +262,7 @@ void Conditions::dropStagingTable() {
     if (fs::exists(table, ec)) {
         s.deleteTable(table);
     }
-    removeNoCase(dir, "rabat.px");
+    store::removeNoCase(dir, "rabat.px");
 }
 
 bool Conditions::applyStaging(const fs::path& table) {
@@ -339,7 +339,7 @@ bool Conditions::load(const Customer& customer, bool silent) {
         dm_.TblK005.emptyTable();
         setBeolvas(false);
         dropStagingTable();
-        const fs::path file = findNoCase(f.program, "Rabat/" + code + ".xls");
+        const fs::path file = store::findNoCase(f.program, "Rabat/" + code + ".xls");
         std::error_code ec;
         if (fs::exists(file, ec)) {
             bool copied = false;
@@ -376,7 +376,7 @@ bool Conditions::load(const Customer& customer, bool silent) {
                                   name_);
         }
         setBeolvas(true);
-        fixed_.load(findNoCase(f.program, "Rabat/" + fixfajlnev), name_);
+        fixed_.load(store::findNoCase(f.program, "Rabat/" + fixfajlnev), name_);
         store::openIfClosed(dm_.Tblreszossz);
         store::openIfClosed(dm_.tblkigyujt);
     } catch (const std::exception& e) {
@@ -443,11 +443,11 @@ bool Conditions::Mentsvevhz1Click() {
     }
     const fs::path source = exc.filePath();
     exc.close();
-    if (existsNoCase(f.program, "rabat/" + file)) {
+    if (store::existsNoCase(f.program, "rabat/" + file)) {
         if (!messages_.yesNo(c->name + " vevőnek már létezik rögzített kondíciója\r\rFelülírja?")) {
             return false;
         }
-        if (!removeNoCase(f.program, "rabat/" + file)) {
+        if (!store::removeNoCase(f.program, "rabat/" + file)) {
             messages_.showMessage(failed);
             return false;
         }
@@ -455,7 +455,7 @@ bool Conditions::Mentsvevhz1Click() {
     try {
         dm_.session().flushAll();
         store::sheet::copyTableToSheet(dm_.session(), source,
-                                       findNoCase(f.program, "rabat/" + file), "rabat");
+                                       store::findNoCase(f.program, "rabat/" + file), "rabat");
     } catch (const std::exception&) {
         messages_.showMessage(failed);
         return false;

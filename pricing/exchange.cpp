@@ -1,8 +1,8 @@
 // The exchanges of the discount table with workbooks: the maker's alias-keyed list imported
 // through text\krabat.xls and text\erabat.xls, and the export of the whole table.
 #include "pricing/conditions.h"
-#include "pricing/files.h"
 #include "store/format/format.h"
+#include "store/settings/files.h"
 #include "store/sheet/application.h"
 #include "store/sheet/copy_engine.h"
 
@@ -42,7 +42,7 @@ Conditions::ImportResult Conditions::I1Click() {
     byAlias_ = true;
     Tblrabat.setIndexFieldNames("alias");
     const ConditionFolders f = places();
-    removeNoCase(f.program, "text/erabat.xls");
+    store::removeNoCase(f.program, "text/erabat.xls");
 
     // the listed groups, in list order: the first of an alias wins
     std::map<std::string, int64_t> codeOfAlias;
@@ -65,7 +65,7 @@ Conditions::ImportResult Conditions::I1Click() {
 
     // Nothing is changed before both workbooks were read: a missing or unreadable list leaves
     // the discounts as they were.
-    const fs::path krabat = findNoCase(f.program, "text/krabat.xls");
+    const fs::path krabat = store::findNoCase(f.program, "text/krabat.xls");
     std::error_code ec;
     if (!fs::exists(krabat, ec)) {
         messages_.showMessage("Krabat.xls nem létezik!");
@@ -95,7 +95,8 @@ Conditions::ImportResult Conditions::I1Click() {
                 }
             }
             app.setDisplayAlerts(false);
-            app.activeWorkbook().saveAs(findNoCase(f.program, "text") / "erabat", xl::Normal);
+            app.activeWorkbook().saveAs(store::findNoCase(f.program, "text") / "erabat",
+                                        xl::Normal);
             app.quit();
         } catch (...) {
             app.quit();
@@ -108,7 +109,7 @@ Conditions::ImportResult Conditions::I1Click() {
 
     byAlias_ = false;
     Tblrabat.setIndexFieldNames("PG");
-    const fs::path erabat = findNoCase(f.program, "text/erabat.xls");
+    const fs::path erabat = store::findNoCase(f.program, "text/erabat.xls");
     if (!fs::exists(erabat, ec)) {
         messages_.showMessage("erabat.xls nem létezik!");
         return ImportResult::ConvertedListMissing;
@@ -184,19 +185,19 @@ bool Conditions::BitBtn3Click() {
         Tblrabat.post();
     }
     const ConditionFolders f = places();
-    removeNoCase(f.program, "text/rabat.xls");
+    store::removeNoCase(f.program, "text/rabat.xls");
     try {
         store::Session& s = dm_.session();
         s.flushAll();
         store::sheet::copyTableToSheet(s, s.resolveTable("diploma", "rabat.db"),
-                                       findNoCase(f.program, "text") / "rabat.xls", "rabat");
+                                       store::findNoCase(f.program, "text") / "rabat.xls", "rabat");
     } catch (const std::exception&) {
         messages_.showMessage("Hiba az exportálásban!\r        Kérem ellenorizze létezik-e\r"
                               "..\\duvevarad\\text  könyvtár!");
         return false;
     }
     messages_.showMessage("Az exportálás sikeresen befejeződött!\rExport process Complete!");
-    showExport(findNoCase(f.program, "text/Rabat.xls"));
+    showExport(store::findNoCase(f.program, "text/Rabat.xls"));
     return true;
 }
 
@@ -225,24 +226,7 @@ void Conditions::showExport(const fs::path& file) {
         return;
     }
     // formatted as the order export, then shown; a failing call ends the application silently
-    Application app(AppSettings{}, desktop);
-    try {
-        app.open(file);
-        app.rows(1).select();
-        app.selection().font().setBold(true);
-        app.selection().setNumberFormat("@");
-        for (int i = 1; i <= 8; ++i) {
-            app.columns(i).select();
-            app.columns(i).entireColumn().autoFit();
-        }
-        app.rows(1).select();
-        app.selection().setVerticalAlignment(2);
-        app.selection().setRowHeight(22);
-        app.cells(1).select();
-        app.setVisible(true);
-    } catch (const std::exception&) {
-        app.quit();
-    }
+    store::sheet::showExportedList(file, 8, desktop);
 }
 
 } // namespace pricing

@@ -1,6 +1,6 @@
 #include "pricing/windows/TFrmrabat.h"
 
-#include "pricing/files.h"
+#include "store/settings/files.h"
 #include "pricing/windows/TFrmfix.h"
 #include "pricing/windows/Tfrmrvevok.h"
 #include "store/sheet/desktop.h"
@@ -82,7 +82,7 @@ TFrmrabat::TFrmrabat(store::TDM& dm, store::Messages& messages, ui::Shell* shell
             const std::filesystem::path program(shell_->values().folders.Utvonal);
             // (no program folder yet: the conditions derive it from the aliases)
             return ConditionFolders{program,
-                                    program.empty() ? program : findNoCase(program, "preis")};
+                                    program.empty() ? program : store::findNoCase(program, "preis")};
         };
     }
 }

@@ -636,4 +636,27 @@ std::vector<fs::path> Application::show() {
     return shown;
 }
 
+bool showExportedList(const std::filesystem::path& file, int columns, Desktop* desktop) {
+    Application app(AppSettings{}, desktop);
+    try {
+        app.open(file);
+        app.rows(1).select();
+        app.selection().font().setBold(true);
+        app.selection().setNumberFormat("@");
+        for (int i = 1; i <= columns; ++i) {
+            app.columns(i).select();
+            app.columns(i).entireColumn().autoFit();
+        }
+        app.rows(1).select();
+        app.selection().setVerticalAlignment(2);
+        app.selection().setRowHeight(22);
+        app.cells(1).select();
+        app.setVisible(true);
+        return true; // shown when the application is released
+    } catch (const std::exception&) {
+        app.quit();
+        return false;
+    }
+}
+
 } // namespace store::sheet

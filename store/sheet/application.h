@@ -281,4 +281,10 @@ private:
     int active_[2] = {1, 1};
 };
 
+// An exported list shown in the spreadsheet application the way the program shows every export:
+// row 1 bold and formatted as text, columns 1 to `columns` fitted to their contents, row 1
+// centred vertically and 22 high, the first cell selected, the application visible. A failing
+// call makes the application quit, without a message; then false.
+bool showExportedList(const std::filesystem::path& file, int columns, Desktop* desktop = nullptr);
+
 } // namespace store::sheet

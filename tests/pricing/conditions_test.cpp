@@ -1,7 +1,7 @@
 // The discount conditions without a window: saving a customer's conditions and loading them
 // back, loading without a file, fixed prices against group discounts, the zeroing, the group
 // panel, the closing with its mirrors and repricing, and the maker's list import.
-#include "pricing/files.h"
+#include "store/settings/files.h"
 #include "pricing_fixture.h"
 #include "setup/demo.h"
 #include "store/engine/errors.h"
@@ -469,12 +469,12 @@ TEST(ConditionFiles, NamesAreMatchedWithoutCase) {
     const fs::path dir = testsupport::freshDir("nocase");
     fs::create_directories(dir / "Rabat");
     std::ofstream(dir / "Rabat" / "12F.XLS") << "x";
-    EXPECT_EQ(pricing::findNoCase(dir, "rabat\\12f.xls"), dir / "Rabat" / "12F.XLS");
-    EXPECT_EQ(pricing::findNoCase(dir, "RABAT/13.xls"), dir / "Rabat" / "13.xls");
-    EXPECT_EQ(pricing::findNoCase(dir, "nincs/13.xls"), dir / "nincs" / "13.xls");
+    EXPECT_EQ(store::findNoCase(dir, "rabat\\12f.xls"), dir / "Rabat" / "12F.XLS");
+    EXPECT_EQ(store::findNoCase(dir, "RABAT/13.xls"), dir / "Rabat" / "13.xls");
+    EXPECT_EQ(store::findNoCase(dir, "nincs/13.xls"), dir / "nincs" / "13.xls");
     std::ofstream(dir / "Rabat" / "12f.xls") << "y";
-    EXPECT_TRUE(pricing::removeNoCase(dir, "rabat/12f.xls"));
-    EXPECT_FALSE(pricing::existsNoCase(dir, "Rabat/12f.xls"));
+    EXPECT_TRUE(store::removeNoCase(dir, "rabat/12f.xls"));
+    EXPECT_FALSE(store::existsNoCase(dir, "Rabat/12f.xls"));
     fs::remove_all(dir);
 }
 

@@ -1,12 +1,12 @@
-// File names of the customer conditions and the exchange workbooks, matched without regard to
-// letter case as the program has always spelled them in mixed case ("Rabat\" and "rabat\",
-// "text\rabat.xls" written and "text\Rabat.xls" opened).
+// Files and folders of the installation, matched without regard to letter case as the program
+// has always spelled them in mixed case ("Rabat\" and "rabat\", "text\rabat.xls" written and
+// "text\Rabat.xls" opened, "text\vevo.xls" delivered as "VEVO.XLS").
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-namespace pricing {
+namespace store {
 
 // The file or folder `relative` ("Rabat\123.xls", "text/rabat.xls") under `dir`: each part of
 // the path is the existing entry of that name whatever its letter case, or, from the first part
@@ -20,4 +20,4 @@ bool existsNoCase(const std::filesystem::path& dir, const std::string& relative)
 // be several spellings side by side). Returns false when one could not be removed.
 bool removeNoCase(const std::filesystem::path& dir, const std::string& relative);
 
-} // namespace pricing
+} // namespace store

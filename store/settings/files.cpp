@@ -1,11 +1,11 @@
-#include "pricing/files.h"
+#include "store/settings/files.h"
 
 #include "store/engine/schema.h"
 
 #include <system_error>
 #include <vector>
 
-namespace pricing {
+namespace store {
 
 namespace fs = std::filesystem;
 
@@ -39,7 +39,7 @@ std::vector<fs::path> matches(const fs::path& dir, const std::string& name) {
     }
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         const std::string n = e.path().filename().string();
-        if (n != name && store::equalsNoCase(n, name)) {
+        if (n != name && equalsNoCase(n, name)) {
             out.push_back(e.path());
         }
     }
@@ -92,4 +92,4 @@ bool removeNoCase(const fs::path& dir, const std::string& relative) {
     return ok;
 }
 
-} // namespace pricing
+} // namespace store
