@@ -188,8 +188,13 @@ void Profilbetoltes(store::TDM& dm, const ShowMessage& show, const ProfileLoadMe
                 show) {
                 show(texts.mismatch);
             }
-            conv.edit();
-            conv.fieldByName("ACTUAL").setValue(sheet.fieldByName("Bsnr").value());
+            // a row that already holds the sheet's part is left as it is: loading the same
+            // profile again (every activation of the main window does) writes nothing
+            const store::Value part = sheet.fieldByName("Bsnr").value();
+            if (!(conv.fieldByName("ACTUAL").value() == part)) {
+                conv.edit();
+                conv.fieldByName("ACTUAL").setValue(part);
+            }
             conv.next(); // posts the edit
             sheet.next();
         }
