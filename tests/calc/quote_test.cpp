@@ -314,8 +314,9 @@ TEST_F(QuoteTest, ACustomersConditionsAndFixedPricesPriceTheRowsAndEachRowIsExpl
     const Result plain = run(window);
     ASSERT_EQ(plain.rc, 0);
     int differ = 0;
-    for (size_t i = 1; i < plain.lines().size(); ++i) {
-        const std::string& row = plain.lines()[i];
+    const auto plainLines = plain.lines();
+    for (size_t i = 1; i < plainLines.size(); ++i) {
+        const std::string& row = plainLines[i];
         differ += earWith[fieldOf(row, 0)] != fieldOf(row, 3);
     }
     EXPECT_GT(differ, 2);
