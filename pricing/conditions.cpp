@@ -250,19 +250,24 @@ void Conditions::writeConditionName(const std::string& name) {
 
 // ---------------------------------------------------------------- B: loading
 
+// The load stages the customer's workbook in a table of its own in the "preis" folder. The
+// folder's rabat table is the delivered list of discount groups (the merge of a price-list
+// delivery reads it, and a data folder without groups is given it), so a customer's conditions
+// never take its place.
+constexpr const char* kStagingTable = "vevorabat.db";
+
 fs::path Conditions::stagingTable() {
-    return places().staging / "rabat.db";
+    return places().staging / kStagingTable;
 }
 
 void Conditions::dropStagingTable() {
     const fs::path dir = places().staging;
     store::Session& s = dm_.session();
-    const fs::path table = s.resolveTable("", (dir / "rabat.db").string());
+    const fs::path table = s.resolveTable("", (dir / kStagingTable).string());
     std::error_code ec;
     if (fs::exists(table, ec)) {
         s.deleteTable(table);
     }
-    store::removeNoCase(dir, "rabat.px");
 }
 
 bool Conditions::applyStaging(const fs::path& table) {

@@ -114,12 +114,12 @@ std::vector<SavedConditions> buildSavedConditions(const Master& m) {
         }
         c.discounts = worthSaving(groups);
         if (i == 1) {
-            // agreed prices on two parts of every tilt-turn window (Ka-Line, plastic), the second
-            // under its carton code
+            // agreed prices, below the discounted list price, on two parts of every tilt-turn
+            // window (Ka-Line, plastic), the second under its carton code
             const auto parts = alwaysCollected(m, m.types.front().code + 100);
             for (size_t k = 0; k < parts.size() && k < 2; ++k) {
                 const Part& p = m.partOf(parts[k]);
-                c.fixedPrices.emplace_back(k == 0 ? p.bsnr : p.bsnr2, round2(p.preis * 0.75));
+                c.fixedPrices.emplace_back(k == 0 ? p.bsnr : p.bsnr2, round2(p.preis * 0.55));
             }
         }
         out.push_back(std::move(c));

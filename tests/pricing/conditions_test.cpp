@@ -1,11 +1,11 @@
 // The discount conditions without a window: saving a customer's conditions and loading them
 // back, loading without a file, fixed prices against group discounts, the zeroing, the group
 // panel, the closing with its mirrors and repricing, and the maker's list import.
-#include "store/settings/files.h"
 #include "pricing_fixture.h"
 #include "setup/demo.h"
 #include "store/engine/errors.h"
 #include "store/format/format.h"
+#include "store/settings/files.h"
 #include "store/sheet/workbook.h"
 
 #include <fstream>
@@ -131,8 +131,9 @@ TEST_F(ConditionsTest, SavedConditionsLoadBackWithMirrorsAndNothingElse) {
     EXPECT_EQ(namesShown, std::vector<std::string>{kTisza.name});
     EXPECT_TRUE(conditions->beolvasEnabled());
     EXPECT_TRUE(conditions->filtered());
-    // the staging table of the load is the preis folder's rabat table
-    EXPECT_TRUE(fs::exists(dir / "preis" / "rabat.db"));
+    // the load stages the workbook beside the delivered discount groups, which stay
+    EXPECT_TRUE(fs::exists(dir / "preis" / "vevorabat.db"));
+    EXPECT_FALSE(fs::exists(dir / "preis" / "rabat.db")); // none was delivered here
 }
 
 TEST_F(ConditionsTest, LoadingWithoutAFileZeroesEverythingAndKeepsTheLoadedName) {
@@ -493,7 +494,22 @@ TEST(DemoConditions, ACustomerOfTheDemoLoadsFromTheInstallationsOwnFolders) {
         store::ScriptedMessages messages;
         Conditions c(dm, messages);
         c.FormActivate();
+        const auto delivered = [&] {
+            store::Table t(session, "delivered");
+            t.setAlias("preis");
+            t.setTableName("rabat.db");
+            t.open();
+            std::vector<std::pair<int64_t, double>> rows;
+            for (t.first(); !t.eof(); t.next()) {
+                rows.emplace_back(t.fieldByName("PG").asInteger(), t.fieldByName("Rab").asFloat());
+            }
+            t.close();
+            return rows;
+        };
+        const auto groupsDelivered = delivered();
+        ASSERT_FALSE(groupsDelivered.empty());
         EXPECT_TRUE(c.load({"1002", "Tisza Nyílászáró Bt."}, false));
+        EXPECT_EQ(delivered(), groupsDelivered); // the delivered groups stay as delivered
         EXPECT_EQ(messages.texts(),
                   std::vector<std::string>{"Kondíció beolvasás sikeresen befejeződött!"});
         EXPECT_EQ(dm.TblK005.recordCount(), 2);
