@@ -551,10 +551,27 @@ void SharedTable::update(uint32_t slot, Row row) {
     }
     checkUnique(row, slot, nullptr);
     file_->update(slots_[slot].rowid, row);
-    indexErase(slot);
+    // only the indexes whose key changes move the row (a price edited in a list indexed by part
+    // number and name leaves both indexes as they are)
+    std::vector<OrderedIndex*> moved;
+    const Row& old = slots_[slot].values;
+    for (auto& ix : indexes_) {
+        for (int c : ix->columns()) {
+            const auto col = static_cast<size_t>(c);
+            if (!(old[col] == row[col])) {
+                moved.push_back(ix.get());
+                break;
+            }
+        }
+    }
+    for (OrderedIndex* ix : moved) {
+        ix->set().erase(slot);
+    }
     Row before = std::move(slots_[slot].values);
     slots_[slot].values = std::move(row);
-    indexInsert(slot);
+    for (OrderedIndex* ix : moved) {
+        ix->set().insert(slot);
+    }
     bump();
     for (auto* l : std::vector<TableListener*>(listeners_)) {
         l->rowUpdated(slot, before);

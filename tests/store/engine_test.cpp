@@ -150,6 +150,35 @@ TEST_F(PartsTest, NavigationOrdersAndBookmarks) {
     EXPECT_EQ(column(*t, "BSNR"), (std::vector<std::string>{"200", "400", "300", "100"}));
 }
 
+TEST_F(PartsTest, AnEditKeepsEveryIndexInOrder) {
+    auto t = handle("arlista");
+    t->open();
+    t->addIndex("ar", "PREIS");
+    auto edit = [&](const char* bsnr, const char* field, const Value& v) {
+        t->setIndexFieldNames("BSNR");
+        ASSERT_TRUE(t->findKey({Value(bsnr)}));
+        t->edit();
+        t->fieldByName(field).setValue(v);
+        t->post();
+    };
+    // a field outside the index, then the key of one index, then of the primary one
+    edit("200", "Grupp", Value(5));
+    edit("300", "PREIS", Value(0.5));
+    edit("100", "BEZEICHN", Value("Zár"));
+    edit("400", "BSNR", Value("050"));
+    t->setIndexName("ar");
+    EXPECT_EQ(column(*t, "BSNR"), (std::vector<std::string>{"200", "300", "050", "100"}));
+    t->setIndexName("nev");
+    EXPECT_EQ(column(*t, "BEZEICHN"),
+              (std::vector<std::string>{"Ácskapocs", "Csavar", "Zár", "Zsanér"}));
+    EXPECT_TRUE(t->findKey({Value("zár")}));
+    EXPECT_EQ(t->fieldByName("BSNR").asString(), "100");
+    t->setIndexFieldNames("BSNR");
+    EXPECT_EQ(column(*t, "BSNR"), (std::vector<std::string>{"050", "100", "200", "300"}));
+    EXPECT_TRUE(t->findKey({Value("200")}));
+    EXPECT_EQ(t->fieldByName("Grupp").asInteger(), 5);
+}
+
 TEST_F(PartsTest, FilterHidesRecordsFromNavigationAndSearch) {
     auto t = handle("arlista");
     t->open();
