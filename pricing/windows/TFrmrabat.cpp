@@ -178,9 +178,9 @@ void TFrmrabat::createControls() {
     Vevoar->setMessages(&messages_);
     Vevoar->setReadOnly(true);
     Vevoar->setDataSet(&dm_.TblK005);
-    Vevoar->setColumns({ui::GridColumn("BSNR", "BSNR", 90),
-                        ui::GridColumn("Megnevezes", "Megnevezés", 150),
-                        ui::GridColumn("K005", "Ár", 70)});
+    Vevoar->setColumns({ui::GridColumn("BSNR", "BSNR", 85),
+                        ui::GridColumn("Megnevezes", "Megnevezés", 115),
+                        ui::GridColumn("K005", "Ár", 65)});
     (new QVBoxLayout(GroupBox4))->addWidget(Vevoar);
     side->addWidget(GroupBox4, 1);
 
