@@ -2,6 +2,7 @@
 
 #include "reports/layouts/builder.h"
 #include "store/format/format.h"
+#include "store/settings/program.h"
 
 #include <cctype>
 
@@ -26,18 +27,7 @@ std::string lowerName(std::string_view s) {
 } // namespace
 
 std::string nameFieldOf(Language language) {
-    switch (language) {
-    case Language::Magyar:
-        return "megnevezes";
-    case Language::Nemet:
-    case Language::English:
-        return "nemet";
-    case Language::Roman:
-        return "roman";
-    case Language::Szerb:
-        return "szerb";
-    }
-    return "megnevezes";
+    return store::languageBinding(static_cast<int>(language)).nameField;
 }
 
 std::string WindowDescription::sizeText(int width, int height, std::optional<int> lockSide) {
