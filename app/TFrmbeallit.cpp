@@ -308,10 +308,9 @@ void TFrmbeallit::FormActivate() {
     Mentettauto = cbauot->isChecked();
     if (mainWindow) {
         if (store::Registry* reg = mainWindow->Regnyitas()) {
-            try {
-                Rgpforma->setItemIndex(reg->readInteger("penz"));
-            } catch (const std::exception&) {
-                // a missing value keeps the choice
+            int32_t penz = Rgpforma->itemIndex();
+            if (store::readInto(*reg, "penz", penz)) {
+                Rgpforma->setItemIndex(penz);
             }
         }
     }

@@ -381,28 +381,13 @@ void Tfrmkival::writeRegistry() {
 
 void Tfrmkival::presetFromRegistry(store::Registry& reg) {
     calc::RememberedChoices r = model_.remembered();
-    auto integer = [&](const char* name, int& target) {
-        try {
-            if (reg.valueExists(name)) {
-                target = reg.readInteger(name);
-            }
-        } catch (const std::exception&) {
-        }
-    };
-    auto flag = [&](const char* name, bool& target) {
-        try {
-            if (reg.valueExists(name)) {
-                target = reg.readBool(name);
-            }
-        } catch (const std::exception&) {
-        }
-    };
-    integer("pant", r.pant);
-    integer("szin", r.szin);
-    integer("anyag", r.anyag);
-    integer("nyitas", r.nyitas);
-    flag("eckband", r.eckband);
-    flag("TS", r.ts);
+    // a missing or unreadable value keeps the control as it is
+    store::readInto(reg, "pant", r.pant);
+    store::readInto(reg, "szin", r.szin);
+    store::readInto(reg, "anyag", r.anyag);
+    store::readInto(reg, "nyitas", r.nyitas);
+    store::readInto(reg, "eckband", r.eckband);
+    store::readInto(reg, "TS", r.ts);
     model_.preset(r);
     apply();
 }

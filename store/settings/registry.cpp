@@ -264,4 +264,22 @@ bool Registry::deleteValue(const std::string& name) {
     return had;
 }
 
+bool readInto(const Registry& reg, const std::string& name, int32_t& target) {
+    try {
+        target = reg.readInteger(name);
+        return true;
+    } catch (const RegistryError&) {
+        return false;
+    }
+}
+
+bool readInto(const Registry& reg, const std::string& name, bool& target) {
+    try {
+        target = reg.readBool(name);
+        return true;
+    } catch (const RegistryError&) {
+        return false;
+    }
+}
+
 } // namespace store

@@ -74,6 +74,11 @@ private:
     std::string current_;
 };
 
+// Reads a value into `target` when it can be read; a missing or unreadable value leaves
+// `target` as it is. True when it was read.
+bool readInto(const Registry& reg, const std::string& name, int32_t& target);
+bool readInto(const Registry& reg, const std::string& name, bool& target);
+
 // Day numbers of the settings file (1899-12-30 = 0).
 double dayNumber(const store::Date& d);
 store::Date fromDayNumber(double n);

@@ -69,20 +69,12 @@ void writeMissingDefaults(Registry& reg) {
 }
 
 CollectionChoices readCollectionChoices(const Registry& reg) {
+    // an unreadable value keeps the design state
     CollectionChoices c;
-    auto flag = [&](const char* name, bool& target) {
-        try {
-            if (reg.valueExists(name)) {
-                target = reg.readBool(name);
-            }
-        } catch (const RegistryError&) {
-            // an unreadable value keeps the design state
-        }
-    };
-    flag("hebel", c.kilincs);
-    flag("rb1", c.kaLine);
-    flag("rb2", c.hoppeTokyo);
-    flag("pauto", c.automatic);
+    readInto(reg, "hebel", c.kilincs);
+    readInto(reg, "rb1", c.kaLine);
+    readInto(reg, "rb2", c.hoppeTokyo);
+    readInto(reg, "pauto", c.automatic);
     return c;
 }
 
@@ -121,28 +113,16 @@ void readStartChoices(const Registry& reg, SettingsChoices& c) {
 }
 
 void reloadChoices(const Registry& reg, SettingsChoices& c) {
-    auto integer = [&](const char* name, int& target) {
-        try {
-            target = reg.readInteger(name);
-        } catch (const RegistryError&) {
-        }
-    };
-    auto flag = [&](const char* name, bool& target) {
-        try {
-            target = reg.readBool(name);
-        } catch (const RegistryError&) {
-        }
-    };
-    integer("penz", c.penz);
-    flag("vevo", c.vevo);
-    flag("naplo", c.naplo);
-    flag("hebel", c.hebel);
-    flag("rb1", c.rb1);
-    flag("rb2", c.rb2);
-    flag("kalk", c.kalk);
-    flag("oxal", c.oxal);
-    integer("nyelv", c.nyelv);
-    flag("update", c.update);
+    readInto(reg, "penz", c.penz);
+    readInto(reg, "vevo", c.vevo);
+    readInto(reg, "naplo", c.naplo);
+    readInto(reg, "hebel", c.hebel);
+    readInto(reg, "rb1", c.rb1);
+    readInto(reg, "rb2", c.rb2);
+    readInto(reg, "kalk", c.kalk);
+    readInto(reg, "oxal", c.oxal);
+    readInto(reg, "nyelv", c.nyelv);
+    readInto(reg, "update", c.update);
 }
 
 CollectionChoices collectionChoices(const SettingsChoices& c) {
