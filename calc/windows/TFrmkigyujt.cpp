@@ -3,6 +3,7 @@
 #include "calc/collection.h"
 #include "calc/description.h"
 #include "calc/windows/Tfrmkival.h"
+#include "calc/windows/kigyujt_parts.h"
 #include "reports/printing.h"
 #include "store/engine/table.h"
 #include "store/messages.h"
@@ -38,77 +39,7 @@ namespace calc {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr const char* kSeparator = " > "; // between the captions of a menu entry's path
-constexpr int kSideWidth = 130;           // the button column beside each grid
-
-template <class W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QString u8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-// The columns both grids are built with; the order summary's part number cannot be edited.
-std::vector<ui::GridColumn> builtInColumns(bool order) {
-    auto column = [](const char* field, const char* title, int width, bool readOnly) {
-        ui::GridColumn c(field, title, width);
-        c.readOnly = readOnly;
-        return c;
-    };
-    return {column("Megnevezes", "Megnevezés", 280, true),
-            column("BSNR2", "BSNR2", 110, false),
-            column("BSNR", "BSNR", 110, order),
-            column("pe", "Cs.E.", 50, true),
-            column("Darab", "ME.", 60, false),
-            column("ar2", "Ár(Ft)", 90, false)};
-}
-
-// Type codes whose material group names a threshold scheme, not a profile system: their
-// windows show no profile.
-bool showsNoProfile(int k) {
-    return k == 3 || (k >= 23 && k <= 27) || k == 48 || (k >= 60 && k <= 65);
-}
-
-bool within(const QWidget* w, const QWidget* container) {
-    return w && (w == container || container->isAncestorOf(w));
-}
-
-bool refreshKey(int key) {
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::vector<std::string> footerLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < text.size()) {
-        const size_t end = text.find('\n', from);
-        lines.push_back(
-            text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos) {
-            break;
-        }
-        from = end + 1;
-    }
-    return lines;
-}
-
-} // namespace
+using namespace kigyujt;
 
 TFrmkigyujt::TFrmkigyujt(store::TDM& dm, calc::Collection& collection, store::Messages& messages,
                          QWidget* parent)
@@ -349,6 +280,25 @@ void TFrmkigyujt::createMenu() {
     QAction* quit = MainMenu->addAction(u8("Kilépés"));
     quit->setData(3);
     actions_["Kilépés"] = quit;
+}
+
+void TFrmkigyujt::setCommand(const std::string& path, std::function<void(int tag)> run) {
+    QAction* a = action(path);
+    if (!a) {
+        return;
+    }
+    disconnect(a, &QAction::triggered, this, nullptr);
+    connect(a, &QAction::triggered, this, [a, run = std::move(run)] { run(a->data().toInt()); });
+    a->setEnabled(true);
+    // the submenus it stands in
+    for (QWidget* w : a->associatedWidgets()) {
+        if (auto* m = qobject_cast<QMenu*>(w)) {
+            m->setEnabled(true);
+            if (QAction* parent = m->menuAction()) {
+                parent->setEnabled(true);
+            }
+        }
+    }
 }
 
 QAction* TFrmkigyujt::action(const std::string& name) const {
@@ -726,202 +676,6 @@ void TFrmkigyujt::leave(bool closeDataEntry) {
     reject();
 }
 
-// ---------------------------------------------------------------- printing
-
-void TFrmkigyujt::MegtekintClick(int tag) {
-    const bool partial = tag == 1 || tag == 2;
-    const bool print = tag == 1 || tag == 3;
-    store::Table& list = partial ? dm_.Tblreszossz : dm_.tblkigyujt;
-    store::guarded(messages_, [&] {
-        store::openIfClosed(list);
-        fillWindowBlock(tag);
-        summary_.bind(list);
-        applyReportSettings();
-        summary_.clearCustomer(); // the notes dialog that fills it is not part of the program yet
-        output(summary_.QRposszesit, *summaryPrinter_, print);
-        if (tag == 3 && settingFlag("naplo").value_or(false)) {
-            store::openIfClosed(dm_.tblnaplo);
-            log_.bind(dm_.tblnaplo);
-            output(log_.Qrnaplo, *logPrinter_, true);
-        }
-    });
-    if (!shell || !shell->values().Engedmenylista) {
-        return;
-    }
-    if (!print) {
-        outputDiscounts(false);
-        return;
-    }
-    if (messages_.yesNo("Nyomtatja az engedményeket is?")) {
-        outputDiscounts(true);
-    }
-}
-
-// The discount list over the shown discount groups, opened for it and closed again.
-void TFrmkigyujt::outputDiscounts(bool print) {
-    store::guarded(messages_, [this, print] {
-        store::Table& t = dm_.Tblqrabat;
-        t.open();
-        discounts_.bind(t);
-        try {
-            output(discounts_.QRPrabat, *discountPrinter_, print);
-        } catch (...) {
-            t.close();
-            throw;
-        }
-        t.close();
-    });
-}
-
-void TFrmkigyujt::printerSetup() {
-    summaryPrinter_->printerSetup(this);
-}
-
-void TFrmkigyujt::fillWindowBlock(int tag) {
-    if (!collection_.Ujkigyujtes || (tag != 1 && tag != 2) || !dataEntry) {
-        summary_.clearWindow();
-        return;
-    }
-    calc::DescriptionInputs in;
-    in.typeName = ui::ss(dataEntry->DBLCtipus->currentText());
-    in.Profilvaltva = collection_.Profilvaltva;
-    if (in.Profilvaltva) {
-        in.profileName = currentProfileName();
-    }
-    reports::WindowDescription d = calc::describeWindow(dataEntry->model(), in);
-    // the picture is the one data entry shows, none when it shows none
-    summary_.setTypePicture(dataEntry->pictureFile());
-    d.picture.clear();
-    summary_.setWindow(d);
-}
-
-// What the settings give the summary report: language, article code, price or weight column,
-// prices visible, the forint masks of the exchange rate, version, date of the first start and
-// the footer.
-void TFrmkigyujt::applyReportSettings() {
-    const auto language = static_cast<reports::Language>(std::clamp(Nyelvindex(), 0, 4));
-    summary_.setLanguage(language);
-    summary_.setSecondCode(settingInt("penz").value_or(0) == 1);
-    summary_.setPriceColumn(settingInt("suly").value_or(1) == 0 ? reports::PriceColumn::UnitPrice
-                                                                : reports::PriceColumn::Weight,
-                            language);
-    summary_.setPricesVisible(shell ? settingFlag("arlat").value_or(false) : true);
-    store::Table& tarolo = dm_.Tbltarol;
-    if (tarolo.active() && !tarolo.isEmpty()) {
-        summary_.bindSettings(tarolo);
-        if (const double rate = tarolo.fieldByName("Arfolyam").asFloat(); rate > 0) {
-            summary_.setExchangeRate(rate);
-        }
-    }
-    if (shell) {
-        if (!shell->values().reportVersion.empty()) {
-            summary_.setVersion(shell->values().reportVersion);
-        }
-        summary_.QRposszesit.element("Qinst").text = shell->values().reportInstallDate;
-        if (!shell->values().reportFooter.empty()) {
-            summary_.setFooterLines(footerLines(shell->values().reportFooter));
-        }
-    }
-}
-
-bool TFrmkigyujt::output(reports::engine::Report& report, reports::ReportPrinter& printer,
-                         bool print) {
-    if (reportOutput) {
-        return reportOutput(report, print);
-    }
-    return print ? printer.print(this, true) : printer.preview(this);
-}
-
-// ---------------------------------------------------------------- grid layouts
-
-const store::LayoutFiles& TFrmkigyujt::layouts() const {
-    return shell ? shell->values().layoutFiles : layoutFiles;
-}
-
-void TFrmkigyujt::loadLayout(ui::DBGrid* grid, const std::string& file) {
-    if (file.empty()) {
-        return;
-    }
-    try {
-        grid->loadLayout(fs::path(file)); // a failure leaves the grid's columns as they are
-    } catch (const std::exception&) {
-    }
-}
-
-void TFrmkigyujt::saveLayout(ui::DBGrid* grid, const std::string& file) {
-    if (file.empty()) {
-        return;
-    }
-    try {
-        grid->saveLayout(fs::path(file)); // a failure keeps the file as it was
-    } catch (const std::exception&) {
-    }
-}
-
-void TFrmkigyujt::saveLayouts() {
-    saveLayout(DBGridr, layouts().RacsrFajl);
-    saveLayout(DBGrido, layouts().RacsoFajl);
-}
-
-bool TFrmkigyujt::prepareLayouts() {
-    const store::LayoutFiles& f = layouts();
-    bool created = false;
-    const std::pair<ui::DBGrid*, const std::string*> files[] = {{DBGridr, &f.RacsrFajl},
-                                                                {DBGridr, &f.DracsrFajl},
-                                                                {DBGrido, &f.RacsoFajl},
-                                                                {DBGrido, &f.DracsoFajl}};
-    for (const auto& [grid, file] : files) {
-        std::error_code ec;
-        if (!file->empty() && !fs::exists(fs::path(*file), ec)) {
-            saveLayout(grid, *file);
-            created = true;
-        }
-    }
-    loadLayout(DBGridr, f.RacsrFajl);
-    loadLayout(DBGrido, f.RacsoFajl);
-    return created;
-}
-
-void TFrmkigyujt::resetLayouts() {
-    try {
-        // the handles whose columns follow the settings are opened again
-        std::vector<store::Table*> reopen;
-        for (store::Table* t :
-             {&dm_.tblprofildat, &dm_.Tblrendel, &dm_.Tblkeszlet, &dm_.Tblkeszlet2}) {
-            if (t->active()) {
-                t->close();
-                reopen.push_back(t);
-            }
-        }
-        summary_.setSecondCode(false);
-        // the settings dialog's article code choice is stored as it stands
-        if (shell && articleCodeChoice) {
-            if (store::Registry* reg = shell->Regnyitas()) {
-                reg->writeInteger("penz", articleCodeChoice());
-            }
-        }
-        for (store::Table* t : reopen) {
-            t->open();
-        }
-        const store::LayoutFiles& f = layouts();
-        const std::pair<ui::DBGrid*, const std::string*> defaults[] = {{DBGridr, &f.DracsrFajl},
-                                                                       {DBGrido, &f.DracsoFajl}};
-        for (const auto& [grid, file] : defaults) {
-            loadLayout(grid, *file);
-            if (grid->dataModel()->columnCount() > 1) {
-                grid->setColumnShown(1, false); // the second part number
-            }
-        }
-        for (store::Table* t : {&dm_.Tblreszossz, &dm_.tblkigyujt}) {
-            if (t->active()) {
-                t->first();
-            }
-        }
-    } catch (const std::exception&) {
-        // the reset ends where it failed, without a message
-    }
-}
-
 // ---------------------------------------------------------------- values read
 
 bool TFrmkigyujt::listEmpty(store::Table& t) {
@@ -1004,71 +758,6 @@ std::string TFrmkigyujt::currentProfileName() {
 
 calc::Window TFrmkigyujt::collectedWindow() const {
     return dataEntry ? dataEntry->model().window() : collection_.window();
-}
-
-// ---------------------------------------------------------------- settings
-
-void TFrmkigyujt::showSecondCode(bool second) {
-    for (ui::DBGrid* grid : {DBGridr, DBGrido}) {
-        std::vector<ui::GridColumn> cols = grid->columns();
-        const size_t n = std::min<size_t>(cols.size(), 5);
-        for (size_t i = 0; i < n; ++i) {
-            const std::string f = store::lowerAscii(cols[i].field);
-            if (f != "bsnr" && f != "bsnr2") {
-                continue;
-            }
-            const bool shown = (f == "bsnr2") == second;
-            cols[i].visible = shown;
-            if (!shown) {
-                cols[i].width = 0;
-            }
-        }
-        grid->setColumns(std::move(cols));
-    }
-}
-
-void TFrmkigyujt::bindNameColumns(const std::string& field) {
-    for (ui::DBGrid* grid : {DBGridr, DBGrido}) {
-        std::vector<ui::GridColumn> cols = grid->columns();
-        const size_t n = std::min<size_t>(cols.size(), 6);
-        bool changed = false;
-        for (size_t i = 0; i < n; ++i) {
-            const std::string f = store::lowerAscii(cols[i].field);
-            if ((f == "megnevezes" || f == "nemet" || f == "szerb" || f == "roman") &&
-                f != store::lowerAscii(field)) {
-                cols[i].field = field;
-                changed = true;
-            }
-        }
-        if (changed) {
-            grid->setColumns(std::move(cols));
-        }
-    }
-}
-
-void TFrmkigyujt::setForintFormat(const std::string& format) {
-    store::guarded(messages_, [&] {
-        dm_.Tblreszossz.setDisplayFormat("ar2", format);
-        dm_.tblkigyujt.setDisplayFormat("ar2", format);
-    });
-    // the texts shown so far were made with the previous format
-    DBGridr->dataModel()->redisplay();
-    DBGrido->dataModel()->redisplay();
-}
-
-void TFrmkigyujt::showProfileName(const std::string& name) {
-    Eprofil->setText(ui::qs(name));
-}
-
-void TFrmkigyujt::repriced() {
-    DBGridr->dataModel()->redisplay();
-    DBGrido->dataModel()->redisplay();
-    refreshTotals();
-}
-
-void TFrmkigyujt::refreshTotals() {
-    Reszosszeg();
-    Osszosszeg();
 }
 
 } // namespace calc

@@ -83,6 +83,14 @@ public:
     std::function<void()> showSettings;
     std::function<void()> showDiscounts;
 
+    // A menu entry ("Rendelés > Mentés", "Raktár > Módosítás > Kommissió") comes to life:
+    // enabled, with its submenu, and running `run` with the entry's tag.
+    void setCommand(const std::string& path, std::function<void(int tag)> run);
+    // The customer block of a printed summary while "Vevő megjelenítés" is on: the notes
+    // dialog, shown when printing (`ask`), its current values when previewing; nullopt when the
+    // user cancelled it, and then nothing is printed. Unset: no customer block.
+    std::function<std::optional<reports::CustomerBlock>(bool ask)> customerBlock;
+
     // The profile change dialog, shown modally; it reads `Valtasmod`. While unset the two
     // profile change buttons stay disabled.
     std::function<void()> showProfileChange;
@@ -203,6 +211,7 @@ private:
     int storedKod();
     calc::Window collectedWindow() const;
     void applyReportSettings();
+    bool fillCustomerBlock(bool print);
     void fillWindowBlock(int tag);
     bool output(reports::engine::Report& report, reports::ReportPrinter& printer, bool print);
     void loadLayout(ui::DBGrid* grid, const std::string& file);
