@@ -46,8 +46,7 @@ void Booking::append(store::Table& t,
     } catch (...) {
         // a record written before the failure (an event after the write failed) is noted too
         if (s->slotCount() > slots && s->live(static_cast<uint32_t>(slots))) {
-            journal_.push_back(
-                Entry{&t, s->rowid(static_cast<uint32_t>(slots)), Entry::Added, {}});
+            journal_.push_back(Entry{&t, s->rowid(static_cast<uint32_t>(slots)), Entry::Added, {}});
         }
         throw;
     }
@@ -55,11 +54,19 @@ void Booking::append(store::Table& t,
 }
 
 void Booking::remove(store::Table& t) {
-    const store::Bookmark record = t.bookmark();
     store::SharedTable* s = t.store();
-    const uint32_t slot = s->slotOfRowid(record);
-    journal_.push_back(Entry{&t, record, Entry::Removed, s->row(slot)});
-    t.deleteRecord();
+    const uint32_t slot = s->slotOfRowid(t.bookmark());
+    Entry e{&t, 0, Entry::Removed, s->row(slot)};
+    try {
+        t.deleteRecord();
+    } catch (...) {
+        if (!s->live(slot)) {
+            journal_.push_back(std::move(e)); // gone before an event after it failed
+        }
+        throw;
+    }
+    // noted once gone: its row id may be given to a record added later
+    journal_.push_back(std::move(e));
 }
 
 void Booking::commit() {
@@ -99,7 +106,8 @@ bool Booking::undo(std::string* error) {
                 note("the table was closed");
                 continue;
             }
-            const uint32_t slot = s->slotOfRowid(it->record);
+            const uint32_t slot =
+                it->kind == Entry::Removed ? store::kNoSlot : s->slotOfRowid(it->record);
             const bool live = slot != store::kNoSlot && s->live(slot);
             switch (it->kind) {
             case Entry::Added:
@@ -115,9 +123,7 @@ bool Booking::undo(std::string* error) {
                 }
                 break;
             case Entry::Removed:
-                if (!live) {
-                    s->insert(it->before);
-                }
+                s->insert(it->before);
                 break;
             }
         } catch (const std::exception& e) {
@@ -151,7 +157,8 @@ void Booking::resume() {
 }
 
 int32_t stockCount(int64_t value, const std::string& bsnr) {
-    if (value > std::numeric_limits<int32_t>::max() || value < std::numeric_limits<int32_t>::min()) {
+    if (value > std::numeric_limits<int32_t>::max() ||
+        value < std::numeric_limits<int32_t>::min()) {
         throw std::range_error("A(z) " + bsnr + " darabszáma túl nagy lenne (" +
                                std::to_string(value) + ").");
     }

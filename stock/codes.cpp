@@ -66,8 +66,8 @@ Unit unitOf(std::string_view code) {
     return Unit::Other;
 }
 
-std::string numberForUnit(Unit unit, const std::string& bsnr, const std::string& bsnr2,
-                          int64_t pe, int64_t kpe) {
+std::string numberForUnit(Unit unit, const std::string& bsnr, const std::string& bsnr2, int64_t pe,
+                          int64_t kpe) {
     switch (unit) {
     case Unit::Pieces:
         return pe <= kpe ? bsnr : bsnr2;

@@ -21,8 +21,8 @@ Unit unitOf(std::string_view code);
 // Of a part's two numbers the one with the smaller packing unit is the piece-wise one: BSNR
 // when PE <= Kpe, otherwise BSNR2. Pieces take the piece-wise number, cartons the other one,
 // no unit code or another one keeps `bsnr`.
-std::string numberForUnit(Unit unit, const std::string& bsnr, const std::string& bsnr2,
-                          int64_t pe, int64_t kpe);
+std::string numberForUnit(Unit unit, const std::string& bsnr, const std::string& bsnr2, int64_t pe,
+                          int64_t kpe);
 
 // A part with PE = Kpe greater than 2 has no piece-wise number: pieces of it are booked as
 // packages.

@@ -18,8 +18,7 @@ int64_t intOf(store::Field& f) {
 
 } // namespace
 
-StockKeeping::StockKeeping(store::TDM& dm, store::DataModuleRules& rules,
-                           store::Messages& messages)
+StockKeeping::StockKeeping(store::TDM& dm, store::DataModuleRules& rules, store::Messages& messages)
     : dm_(dm), rules_(rules), messages_(messages) {}
 
 std::string StockKeeping::cimke() const {

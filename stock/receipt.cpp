@@ -38,8 +38,8 @@ int64_t quantity(Application& app, int row) {
     const CellValue v = app.activeCell().value();
     if (v.kind() == CellKind::Number) {
         const double d = v.number();
-        if (std::isfinite(d) && d == std::floor(d) &&
-            d >= std::numeric_limits<int32_t>::min() && d <= std::numeric_limits<int32_t>::max()) {
+        if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<int32_t>::min() &&
+            d <= std::numeric_limits<int32_t>::max()) {
             return static_cast<int64_t>(d);
         }
     } else if (v.kind() == CellKind::Text) {
@@ -303,8 +303,7 @@ bool GoodsReceipt::ellenoriz(bool button) {
         if (button) {
             messages_.showMessage(kBadFormat);
         }
-        messages_.showMessage(std::string(kBadFormat) + ":  " + activeValue(app) + "\r" +
-                              kAborted);
+        messages_.showMessage(std::string(kBadFormat) + ":  " + activeValue(app) + "\r" + kAborted);
         app.quit();
         emptyControl();
         check_ = true;
@@ -380,8 +379,7 @@ bool GoodsReceipt::brnimpClick() {
         notify();
         return false;
     } catch (const std::exception&) {
-        messages_.showMessage(std::string(kBadFormat) + ":  " + activeValue(app) + "\r" +
-                              kAborted);
+        messages_.showMessage(std::string(kBadFormat) + ":  " + activeValue(app) + "\r" + kAborted);
         store::guarded(messages_, [&] {
             if (list.active() && list.state() != store::DataSetState::Browse) {
                 list.cancel();
@@ -499,8 +497,8 @@ bool GoodsReceipt::BtnmasolClick() {
     copy_ = true;
     notify();
     if (ok && !unknown.empty()) {
-        messages_.warning(listed("Ezek a cikkszámok nincsenek az árlistában, a soruk kimaradt:",
-                                 unknown));
+        messages_.warning(
+            listed("Ezek a cikkszámok nincsenek az árlistában, a soruk kimaradt:", unknown));
     }
     if (ok && !zeroUnit.empty()) {
         messages_.warning(listed("A csomagolási egység 0, ezek a sorok kimaradtak:", zeroUnit));

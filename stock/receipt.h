@@ -30,11 +30,11 @@ inline constexpr std::array<const char*, 3> kQuantityChoices = {"Darab", "Karton
 inline constexpr std::array<const char*, 2> kFilterChoices = {"PG", "WG"};
 inline constexpr std::array<const char*, 2> kChangeChoices = {"Plus", "Minus"};
 inline constexpr std::array<const char*, 32> kProductGroups = {
-    "-",  "01", "02", "04", "05", "06", "07", "08", "14", "15", "16",
-    "17", "18", "19", "20", "23", "24", "38", "40", "56", "60", "61",
-    "62", "63", "80", "81", "90", "91", "92", "93", "94", "99"};
-inline constexpr std::array<const char*, 9> kGoodsGroups = {
-    "-", "01 Zol", "02 PSK-160", "03 LM", "40 PSK Z", "43 Sabl.", "44 Oxal", "51 Kilincs", "55 FS,HS"};
+    "-",  "01", "02", "04", "05", "06", "07", "08", "14", "15", "16", "17", "18", "19", "20", "23",
+    "24", "38", "40", "56", "60", "61", "62", "63", "80", "81", "90", "91", "92", "93", "94", "99"};
+inline constexpr std::array<const char*, 9> kGoodsGroups = {"-",       "01 Zol",     "02 PSK-160",
+                                                            "03 LM",   "40 PSK Z",   "43 Sabl.",
+                                                            "44 Oxal", "51 Kilincs", "55 FS,HS"};
 
 // The colours the check marks the workbook's part numbers with (red + 256 green + 65536 blue).
 inline constexpr int32_t kUnknownColour = 16711680; // blue
