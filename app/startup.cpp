@@ -10,6 +10,7 @@
 #include "calc/windows/Tfrmkival.h"
 #include "orders/windows/TFrmvevok.h"
 #include "pricing/windows/TFrmrabat.h"
+#include "reports/preview.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -98,6 +99,8 @@ std::optional<fs::path> findInstallation(const fs::path& programFile) {
 Startup::Startup(store::Session& session) : session_(session) {}
 
 Startup::~Startup() {
+    reports::PreviewWindow::loadSize = nullptr;
+    reports::PreviewWindow::saveSize = nullptr;
     password_.reset();
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
@@ -118,6 +121,26 @@ void Startup::create(const CreationStep& s) {
     const std::string cls = s.cls;
     if (cls == "TFrmvasalatok") {
         main_ = std::make_unique<TFrmvasalatok>(session_);
+        // the print preview opens at the size the user last left it
+        reports::PreviewWindow::loadSize = [this] {
+            QSize s;
+            if (store::Registry* reg = main_ ? main_->Regnyitas() : nullptr) {
+                int32_t w = 0, h = 0;
+                if (store::readInto(*reg, "elonezetsz", w) &&
+                    store::readInto(*reg, "elonezetm", h)) {
+                    s = QSize(w, h);
+                }
+            }
+            return s;
+        };
+        reports::PreviewWindow::saveSize = [this](QSize s) {
+            if (store::Registry* reg = main_ ? main_->Regnyitas() : nullptr) {
+                if (reg->openKey(store::kSettingsKey, true)) {
+                    reg->writeInteger("elonezetsz", s.width());
+                    reg->writeInteger("elonezetm", s.height());
+                }
+            }
+        };
     } else if (cls == "Tfrmnyito") {
         const fs::path pic = programPath(main_->folders.Utvonal, "./icon/nyitokep.jpg");
         splash_ = new Tfrmnyito(pic, splashStepCount(), &splashError);

@@ -3,10 +3,13 @@
 #include "reports/painter.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -66,6 +69,29 @@ void PageView::paintEvent(QPaintEvent*) {
     p.fillRect(paper, Qt::white);
     p.translate(paper.topLeft());
     paintPage(p, doc_->pages[static_cast<size_t>(index_)], s);
+}
+
+namespace {
+
+const QSize kDesignSize(900, 1000);
+QSize lastSize; // this run's
+
+} // namespace
+
+std::function<QSize()> PreviewWindow::loadSize;
+std::function<void(QSize)> PreviewWindow::saveSize;
+
+QRect previewGeometry(const QRect& available, QSize wanted) {
+    if (!wanted.isValid() || wanted.isEmpty()) {
+        wanted = kDesignSize;
+    }
+    constexpr int kMargin = 16; // room for the frame the window manager draws
+    const QSize room(std::max(200, available.width() - 2 * kMargin),
+                     std::max(200, available.height() - 2 * kMargin));
+    const QSize size = wanted.boundedTo(room).expandedTo(QSize(200, 200));
+    QRect r(QPoint(0, 0), size);
+    r.moveCenter(available.center());
+    return r;
 }
 
 PreviewWindow::PreviewWindow(engine::Document doc, QWidget* parent)
@@ -133,10 +159,38 @@ PreviewWindow::PreviewWindow(engine::Document doc, QWidget* parent)
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    resize(900, 1000);
+    // opens within the screen, at the size the user last left a preview, showing whole pages
+    QSize wanted = lastSize;
+    if (!wanted.isValid() && loadSize) {
+        wanted = loadSize();
+    }
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    setGeometry(previewGeometry(available, wanted));
     view_->setPage(&doc_, 0);
-    setZoomPercent(doc_.setup.zoomPercent > 0 ? doc_.setup.zoomPercent : 100);
+    fitWholePage();
     updateState();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    if (!e->spontaneous()) {
+        lastSize = size();
+        if (saveSize) {
+            saveSize(lastSize);
+        }
+    }
+}
+
+void PreviewWindow::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (fit_ == Fit::WholePage) {
+        fitWholePage(); // the viewport has its true size now
+    } else if (fit_ == Fit::PageWidth) {
+        fitPageWidth();
+    }
 }
 
 void PreviewWindow::setPrintAction(std::function<void()> action) {

@@ -36,10 +36,20 @@ private:
     double zoom_ = 1.0;
 };
 
+// Where a preview window opens: the size wanted (the one the user left it at, or the design
+// size), made to fit the available screen area with a margin, and centred in that area.
+QRect previewGeometry(const QRect& available, QSize wanted);
+
 class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(engine::Document doc, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    // The size the user leaves a preview at is kept for the next one. These hooks keep it
+    // across runs (the program's settings); unset, it is kept for this run only.
+    static std::function<QSize()> loadSize;
+    static std::function<void(QSize)> saveSize;
 
     // what the print and printer set-up buttons do; hidden while unset
     void setPrintAction(std::function<void()> action);
@@ -58,6 +68,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void zoomChosen(int index);
@@ -65,7 +77,7 @@ private:
 
     engine::Document doc_;
     int current_ = 0;
-    enum class Fit { None, WholePage, PageWidth } fit_ = Fit::None;
+    enum class Fit { None, WholePage, PageWidth } fit_ = Fit::WholePage;
     PageView* view_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QLabel* pageLabel_ = nullptr;

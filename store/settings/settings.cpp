@@ -41,7 +41,11 @@ const std::vector<SettingDef>& settingsTable() {
         {"pauto", T::Boolean, std::nullopt, "switch the material automatically from the profile"},
         {"profil", T::Integer, std::nullopt, "current profile number"},
         {"form1", T::String, std::nullopt, "main window state at the last exit"},
+        {"elonezetsz", T::Integer, std::nullopt, "width the print preview was last left at"},
+        {"elonezetm", T::Integer, std::nullopt, "height the print preview was last left at"},
         {"inst", T::Date, std::nullopt, "date of the first start"},
+        {"floppy", T::String, V{std::string()},
+         "transfer folder of Másol/Beolvas (floppy); empty: dirurar-atvitel in the home folder"},
     };
     return t;
 }

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 
 using namespace reports;
@@ -224,6 +225,28 @@ TEST_F(PaintingTest, PrinterPrintsThePagesOfItsRange) {
     EXPECT_FALSE(rp.preview(nullptr));
 }
 
+TEST(PreviewGeometry, OpensWithinTheScreenAtTheSizeLeftLastTime) {
+    const QRect screen(0, 0, 1024, 768);
+    struct Case {
+        QSize wanted;
+        QSize expected;
+    };
+    const Case cases[] = {{QSize(), QSize(900, 736)},           // the design size, made to fit
+                          {QSize(900, 1000), QSize(900, 736)},  // taller than the screen
+                          {QSize(700, 500), QSize(700, 500)},   // what the user left
+                          {QSize(3000, 3000), QSize(992, 736)}, // a larger screen's size
+                          {QSize(50, 40), QSize(200, 200)}};
+    for (const Case& c : cases) {
+        const QRect r = reports::previewGeometry(screen, c.wanted);
+        EXPECT_TRUE(screen.contains(r)) << c.wanted.width() << "x" << c.wanted.height();
+        EXPECT_EQ(r.size(), c.expected) << c.wanted.width() << "x" << c.wanted.height();
+        EXPECT_EQ(r.center(), screen.center());
+    }
+    // with a screen whose available area starts below a panel
+    const QRect below(0, 30, 1280, 994);
+    EXPECT_TRUE(below.contains(reports::previewGeometry(below, QSize(900, 1000))));
+}
+
 TEST_F(PaintingTest, PreviewWindowNavigatesZoomsAndPaints) {
     order(80); // three pages
     TFrmqrosszesit frm;
@@ -232,8 +255,16 @@ TEST_F(PaintingTest, PreviewWindowNavigatesZoomsAndPaints) {
     Document doc = layoutWithPlatformFonts(frm.QRposszesit);
     ASSERT_EQ(doc.pages.size(), 3u);
     PreviewWindow w(std::move(doc));
-    w.resize(800, 900);
+    // it opens inside its screen showing whole pages
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.geometry()));
     w.show();
+    {
+        const QSize area = w.findChild<QScrollArea*>()->viewport()->size();
+        EXPECT_LE(w.pageView()->height(), area.height() + 1);
+        EXPECT_LE(w.pageView()->width(), area.width() + 1);
+    }
+    w.resize(800, 900);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Dirurar összesítő"));
     EXPECT_EQ(w.pageLabelText(), QStringLiteral("Lap: 1 / 3"));
     auto button = [&](const char* tip) {
