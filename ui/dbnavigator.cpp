@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QToolButton>
+#include <optional>
 
 namespace ui {
 
@@ -13,23 +15,26 @@ using store::DataSetState;
 
 namespace {
 
+// The moving and saving buttons show the style's own icons (a font glyph such as "first" is
+// missing from many desktops' fonts); the others a plain character every font has.
 struct ButtonLook {
     NavButton button;
-    const char* glyph;
+    std::optional<QStyle::StandardPixmap> icon;
+    const char* text;
     const char* hint;
 };
 
 const ButtonLook kLooks[] = {
-    {NavButton::First, "\u23EE", "Első rekord"},
-    {NavButton::Prior, "\u25C0", "Előző rekord"},
-    {NavButton::Next, "\u25B6", "Következő rekord"},
-    {NavButton::Last, "\u23ED", "Utolsó rekord"},
-    {NavButton::Insert, "+", "Rekord beszúrása"},
-    {NavButton::Delete, "\u2212", "Rekord törlése"},
-    {NavButton::Edit, "\u25B2", "Rekord szerkesztése"},
-    {NavButton::Post, "\u2714", "Mentés"},
-    {NavButton::Cancel, "\u2716", "Szerkesztés elvetése"},
-    {NavButton::Refresh, "\u21BB", "Frissítés"},
+    {NavButton::First, QStyle::SP_MediaSkipBackward, "|<", "Első rekord"},
+    {NavButton::Prior, QStyle::SP_ArrowLeft, "<", "Előző rekord"},
+    {NavButton::Next, QStyle::SP_ArrowRight, ">", "Következő rekord"},
+    {NavButton::Last, QStyle::SP_MediaSkipForward, ">|", "Utolsó rekord"},
+    {NavButton::Insert, std::nullopt, "+", "Rekord beszúrása"},
+    {NavButton::Delete, std::nullopt, "-", "Rekord törlése"},
+    {NavButton::Edit, std::nullopt, "\u25B2", "Rekord szerkesztése"},
+    {NavButton::Post, QStyle::SP_DialogApplyButton, "\u2714", "Mentés"},
+    {NavButton::Cancel, QStyle::SP_DialogCancelButton, "\u2716", "Szerkesztés elvetése"},
+    {NavButton::Refresh, QStyle::SP_BrowserReload, "\u21BB", "Frissítés"},
 };
 
 } // namespace
@@ -45,8 +50,13 @@ DBNavigator::DBNavigator(QWidget* parent)
     lay->setSpacing(0);
     for (const auto& look : kLooks) {
         auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(look.glyph));
+        if (look.icon) {
+            b->setIcon(style()->standardIcon(*look.icon, nullptr, b));
+        } else {
+            b->setText(QString::fromUtf8(look.text));
+        }
         b->setToolTip(QString::fromUtf8(look.hint));
+        b->setAccessibleName(QString::fromUtf8(look.hint));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
         b->setMinimumWidth(26);
