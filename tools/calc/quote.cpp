@@ -9,9 +9,11 @@
 #include "pricing/conditions.h"
 #include "reports/order_summary_pdf.h"
 #include "store/catalogue/catalogue.h"
+#include "store/engine/errors.h"
 #include "store/format/format.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
+#include "tools/calc/order_io.h"
 
 #include <charconv>
 #include <fstream>
@@ -33,6 +35,8 @@ const char* usage() {
            "           [--profile N] [--customer KÓD] [--explain] [--verbose] [--pdf FILE]\n"
            "       dirurar-calc --install DIR --order FILE [--customer KÓD] [--explain]\n"
            "           [--verbose] [--pdf FILE]\n"
+           "       dirurar-calc --install DIR --open N [--customer KÓD] [--explain] [--pdf FILE]\n"
+           "A fentiek mellé: [--export FILE] [--save KÓD] [--in-place]\n"
            "\n"
            "Egy ablak vasalatait gyűjti ki az adatbevitel szabályai szerint, a telepítés\n"
            "munkatábláinak másolatán (a telepítés nem változik), és kiírja a részösszesítőt\n"
@@ -60,8 +64,22 @@ const char* usage() {
            "  --order FILE    rendelés: a fájl minden nem üres sora egy ablak kapcsolói\n"
            "                  (--type ... --width ...); az ablakok egymás után kigyűjtve és\n"
            "                  összesítve, a kiírás az összesítő\n"
+           "  --open N        az N. mentett rendelés megnyitva a részösszesítőbe, ahogy a\n"
+           "                  Megnyitás teszi (cikkszám-igazítás, a rendelés vevőjének kondíciói;\n"
+           "                  --customer ezután a megadott vevőé), ablakok helyett\n"
+           "  --export FILE   a kiírt lista exportja, ahogy a kigyűjtés ablak exportálja: .csv\n"
+           "                  végű FILE a text\\Exelexp.csv-vel azonos, .xls végű a formázott\n"
+           "                  munkafüzet az összesítő sorral\n"
+           "  --save KÓD      a kigyűjtés (vagy --open) után a lista az üres összesítőbe kerül,\n"
+           "                  és új rendelésként mentődik a KÓD vevőhöz (\"Mentés\"); a kimenet\n"
+           "                  utolsó sora az új rendelés száma\n"
+           "  --in-place      --save és --open a telepítés mentett rendeléseivel (Rkapcs.db,\n"
+           "                  rendeles.db) dolgozik, nem a másolatéval; a munkalisták ekkor is a\n"
+           "                  másolaton vannak. Ha egy futó program kizárólagosan használja\n"
+           "                  ezeket a táblákat, a kilépési kód 1.\n"
            "\n"
-           "Kilépési kód: 0 kész, 1 az ablak nem gyűjthető ki, 2 hibás paraméterek.\n";
+           "Kilépési kód: 0 kész, 1 az ablak nem gyűjthető ki vagy a munka nem sikerült,\n"
+           "2 hibás paraméterek.\n";
 }
 
 namespace {
@@ -92,10 +110,10 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
         {"--opening", &w.opening, 0, 1},
         {"--profile", &profile, 1, 1000000},
     };
-    const std::map<std::string, bool*> flags = {{"--eckband", &w.eckband}, {"--rod3", &w.rod3},
-                                                {"--rod15", &w.rod15},     {"--rail15", &w.rail15},
-                                                {"--verbose", &o.verbose}, {"--help", &o.help},
-                                                {"--explain", &o.explain}};
+    const std::map<std::string, bool*> flags = {
+        {"--eckband", &w.eckband}, {"--rod3", &w.rod3},       {"--rod15", &w.rod15},
+        {"--rail15", &w.rail15},   {"--verbose", &o.verbose}, {"--help", &o.help},
+        {"--explain", &o.explain}, {"--in-place", &o.inPlace}};
     bool haveInstall = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -117,6 +135,28 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
         }
         if (a == "--pdf") {
             o.pdf = fs::path(args[++i]);
+            continue;
+        }
+        if (a == "--export") {
+            o.exportFile = fs::path(args[++i]);
+            if (!exportFileAccepted(*o.exportFile)) {
+                return a + " értéke .csv vagy .xls végű fájl legyen: " + args[i];
+            }
+            continue;
+        }
+        if (a == "--save") {
+            if (!number(args[++i])) {
+                return a + " értéke hibás: " + args[i];
+            }
+            o.saveCustomer = args[i];
+            continue;
+        }
+        if (a == "--open") {
+            const auto v = number(args[++i]);
+            if (!v || *v < 1) {
+                return a + " értéke hibás: " + args[i];
+            }
+            o.openOrder = *v;
             continue;
         }
         if (a == "--customer") {
@@ -151,6 +191,15 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
     }
     if (!haveInstall) {
         return "hiányzik: --install";
+    }
+    if (o.inPlace && !o.saveCustomer && !o.openOrder) {
+        return "--in-place csak --save vagy --open mellett áll";
+    }
+    if (o.openOrder) {
+        if (o.order || w.type >= 0 || w.width >= 0 || w.height >= 0) {
+            return "--open mellett nincs ablak és --order";
+        }
+        return std::nullopt;
     }
     if (o.order) {
         if (w.type >= 0 || w.width >= 0 || w.height >= 0) {
@@ -508,6 +557,49 @@ struct Work {
         settle(dm.tblkigyujt);
     }
 
+    // The order summary and the collection log emptied.
+    void emptyOrder() {
+        work_open(dm.tblkigyujt).emptyTable();
+        work_open(dm.tblnaplo).emptyTable();
+    }
+    static store::Table& work_open(store::Table& t) {
+        store::openIfClosed(t);
+        return t;
+    }
+
+    // "&Mentés" of the listed order under customer `code`, always as a new order: a partial
+    // summary goes into the emptied order summary first. The new number is the last line.
+    int save(orders::SavedOrders& saved, const std::string& code, bool listIsOrder,
+             std::ostream& out) {
+        if (!listIsOrder) {
+            emptyOrder();
+            lists.Osszesit(std::nullopt);
+            settle(dm.tblkigyujt);
+        }
+        store::Table& customers = saved.tables().Tblvevo;
+        store::openIfClosed(customers);
+        bool found = false;
+        for (customers.first(); !customers.eof() && !customers.isEmpty(); customers.next()) {
+            if (store::fmt::trim(customers.fieldByName("Vevokod").asString()) ==
+                store::fmt::trim(code)) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            err << "dirurar-calc: nincs ilyen vevő: " << code << '\n';
+            return 2;
+        }
+        saved.megnyitott = false;
+        const orders::SavedOrders::SaveResult r = saved.save();
+        if (r.outcome != orders::SavedOrders::SaveOutcome::Created) {
+            err << "dirurar-calc: az összesítő üres, nincs mit menteni\n";
+            return 1;
+        }
+        out << r.Rszam << '\n';
+        return 0;
+    }
+
     // The window's block of the printed header.
     reports::WindowDescription describe() {
         calc::DescriptionInputs in;
@@ -706,7 +798,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             std::vector<std::string> withInstall = {"--install", o.install.string()};
             withInstall.insert(withInstall.end(), w.begin(), w.end());
             if (const auto bad = parseArguments(withInstall, one);
-                bad || one.help || one.order || one.pdf || one.customer || one.explain) {
+                bad || one.help || one.order || one.pdf || one.customer || one.explain ||
+                one.exportFile || one.saveCustomer || one.openOrder || one.inPlace) {
                 err << "dirurar-calc: " << o.order->string() << ", " << lineNo
                     << ". sor: " << (bad ? *bad : std::string("csak ablak-kapcsolók állhatnak itt"))
                     << '\n';
@@ -717,45 +810,90 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     try {
         Work work(o.install, err);
-        if (o.customer) {
+        // the saved orders: the copy's, or with --in-place the installation's own
+        std::unique_ptr<InstallationOrders> installation;
+        if (o.inPlace) {
+            installation = std::make_unique<InstallationOrders>(o.install);
+        }
+        orders::SavedOrders saved =
+            installation ? orders::SavedOrders(work.dm, installation->tables(), work.messages)
+                         : orders::SavedOrders(work.dm, work.messages);
+        saved.loadConditions = [&work](const orders::OrderHeader& h) {
+            return work.loadCustomer(h.Vevokod) == 0;
+        };
+
+        if (o.customer && !o.openOrder) {
             if (const int rc = work.loadCustomer(*o.customer); rc != 0) {
                 return rc;
             }
         }
-        if (!o.order) {
+        store::Table* list = &work.dm.Tblreszossz;
+        orders::ExportList which = orders::ExportList::Partial;
+        std::optional<reports::WindowDescription> window;
+        if (o.openOrder) {
+            if (!saved.open(*o.openOrder).opened) {
+                err << "dirurar-calc: nincs ilyen mentett rendelés: " << *o.openOrder << '\n';
+                return 1;
+            }
+            if (o.customer) {
+                if (const int rc = work.loadCustomer(*o.customer); rc != 0) {
+                    return rc;
+                }
+            }
+            work.settle(work.dm.Tblreszossz);
+        } else if (!o.order) {
             std::string refusal;
             if (!work.collect(o.window, o.verbose, refusal)) {
                 err << "dirurar-calc: az ablak nem gyűjthető ki: " << refusal << '\n';
                 return 1;
             }
-            work.print(work.dm.Tblreszossz, out, o.explain);
-            if (o.pdf) {
-                return printPdf(*o.pdf, o.install, work.dm, work.dm.Tblreszossz, work.describe(),
-                                work.settings, err);
+            window = work.describe();
+        } else {
+            // the order summary starts empty, as after the order summary's "&Töröl"
+            work.emptyOrder();
+            for (const auto& [lineNo, w] : windows) {
+                std::string refusal;
+                if (!work.collect(w, o.verbose, refusal)) {
+                    err << "dirurar-calc: " << o.order->string() << ", " << lineNo
+                        << ". sor: az ablak nem gyűjthető ki: " << refusal << '\n';
+                    return 1;
+                }
+                work.moveIntoOrder();
             }
-            return 0;
-        }
-        // the order summary starts empty, as after the order summary's "&Töröl"
-        work.dm.tblkigyujt.open();
-        work.dm.tblkigyujt.emptyTable();
-        work.dm.tblnaplo.open();
-        work.dm.tblnaplo.emptyTable();
-        for (const auto& [lineNo, window] : windows) {
-            std::string refusal;
-            if (!work.collect(window, o.verbose, refusal)) {
-                err << "dirurar-calc: " << o.order->string() << ", " << lineNo
-                    << ". sor: az ablak nem gyűjthető ki: " << refusal << '\n';
-                return 1;
-            }
-            work.moveIntoOrder();
-        }
-        work.print(work.dm.tblkigyujt, out, o.explain);
-        if (o.pdf) {
             // after "&Összesít" the print carries no window description
-            return printPdf(*o.pdf, o.install, work.dm, work.dm.tblkigyujt, std::nullopt,
-                            work.settings, err);
+            list = &work.dm.tblkigyujt;
+            which = orders::ExportList::Order;
+        }
+        work.print(*list, out, o.explain);
+        if (o.pdf) {
+            if (const int rc =
+                    printPdf(*o.pdf, o.install, work.dm, *list, window, work.settings, err);
+                rc != 0) {
+                return rc;
+            }
+        }
+        if (o.exportFile) {
+            const orders::OrderExportOptions options = exportOptions(
+                work.settings.Nyelvindex, work.dm.Tbltarol.fieldByName("Arfolyam").asFloat());
+            if (const int rc = writeExport(*o.exportFile, *list, which, options,
+                                           work.copy.root() / "text", err);
+                rc != 0) {
+                return rc;
+            }
+        }
+        if (o.saveCustomer) {
+            return work.save(saved, *o.saveCustomer, list == &work.dm.tblkigyujt, out);
         }
         return 0;
+    } catch (const store::EngineError& e) {
+        if (e.code() == store::errc::TableBusy) {
+            err << "dirurar-calc: a telepítés mentett rendeléseit egy futó program kizárólagosan "
+                   "használja; zárja be a rendelés ablakait vagy a programot, és próbálja újra ("
+                << e.what() << ")\n";
+            return 1;
+        }
+        err << "dirurar-calc: " << e.what() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << "dirurar-calc: " << e.what() << '\n';
         return 1;

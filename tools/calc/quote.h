@@ -1,6 +1,8 @@
 // Batch quoting: one window described on the command line is taken through the data entry
 // rules, the collection and the prices exactly as the program does it, on a copy of the
-// installation's working tables, and its partial summary is printed.
+// installation's working tables, and its partial summary is printed. An order of several
+// windows, or a saved order opened as the open dialog opens it, can be exported as the
+// collection window exports it and saved under a customer.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +41,15 @@ struct Options {
     // the customer's orders loads them
     std::optional<std::string> customer;
     bool explain = false; // a "# " line after each row: what its price is made of
+    // the listed order written as the order export does it (".csv" or ".xls")
+    std::optional<std::filesystem::path> exportFile;
+    // after collecting, the order summary saved under this customer; the new order number is
+    // the last line of the output
+    std::optional<std::string> saveCustomer;
+    // the saved order opened into the partial summary instead of collecting windows
+    std::optional<int> openOrder;
+    // the saved orders are the installation's own, not the copy's
+    bool inPlace = false;
     bool help = false;
 };
 
@@ -47,7 +58,8 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args, 
 
 const char* usage();
 
-// Runs the tool: 0 done, 1 the window was refused (reason on `err`), 2 bad arguments.
+// Runs the tool: 0 done, 1 the window was refused or the work failed (reason on `err`), 2 bad
+// arguments.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace quote
