@@ -7,6 +7,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,19 +64,51 @@ bool FileLock::set(Mode mode) {
 
 #else
 
+namespace {
+
+// The lock file's identity: a lock taken on a file that another process has just removed (and
+// perhaps created anew) locks nothing the others see.
+bool samePlace(int fd, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+} // namespace
+
 bool FileLock::set(Mode mode) {
     if (mode == mode_) {
         return true;
     }
+    const int how = mode == Mode::Exclusive ? LOCK_EX : LOCK_SH;
     if (handle_ == -1 && mode != Mode::None) {
-        const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            throw EngineError(errc::Io, "cannot open lock file " + path_.string());
+        // Opened and locked until the lock is on the file the path names: the last holder
+        // removes the file when it lets go, and may do so between our open and our lock.
+        for (int attempt = 0;; ++attempt) {
+            const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                throw EngineError(errc::Io, "cannot open lock file " + path_.string());
+            }
+            if (::flock(fd, how | LOCK_NB) != 0) {
+                ::close(fd);
+                return false;
+            }
+            if (samePlace(fd, path_) || attempt == 100) {
+                handle_ = fd;
+                mode_ = mode;
+                return true;
+            }
+            ::close(fd);
         }
-        handle_ = fd;
     }
     const int fd = static_cast<int>(handle_);
     if (mode == Mode::None) {
+        // The last holder removes the file, so that no lock files stay behind a program that
+        // ended normally; while another process holds the lock the file stays.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && samePlace(fd, path_)) {
+            ::unlink(path_.c_str());
+        }
         ::flock(fd, LOCK_UN);
         ::close(fd);
         handle_ = -1;
@@ -84,15 +117,12 @@ bool FileLock::set(Mode mode) {
     }
     // flock converts an existing lock; a failed conversion to exclusive may have dropped the
     // shared lock, so it is taken again.
-    if (::flock(fd, (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+    if (::flock(fd, how | LOCK_NB) == 0) {
         mode_ = mode;
         return true;
     }
-    if (mode_ != Mode::None &&
-        ::flock(fd, (mode_ == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (::flock(fd, (mode_ == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         mode_ = Mode::None;
-    }
-    if (mode_ == Mode::None) {
         ::close(fd);
         handle_ = -1;
     }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 using namespace store;
+namespace fs = std::filesystem;
 using testsupport::StoreTest;
 
 namespace {
@@ -113,6 +114,57 @@ TEST_F(ProcessTest, ExclusiveOpenKeepsOtherProgramsOut) {
         }
     });
     EXPECT_EQ(waitFor(other), 0);
+}
+
+TEST_F(ProcessTest, TheLastProgramToLetGoRemovesTheLockFile) {
+    const fs::path lock = dir / "naplo.db.lck";
+    auto t = handle("naplo");
+    t->open();
+    EXPECT_TRUE(fs::exists(lock));
+    // another program shares the table: the file stays while it holds it
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t pid = child([&](Session& s) {
+        close(ready[0]);
+        close(release[1]);
+        Table x(s, "x");
+        onNaplo(x);
+        x.open();
+        put(ready[1], 1);
+        int c = 0;
+        if (read(release[0], &c, sizeof c) < 0) {
+            return 3;
+        }
+        x.close();
+        return 0;
+    });
+    close(ready[1]);
+    close(release[0]);
+    ASSERT_EQ(readNumbers(ready[0], 1).size(), 1u);
+    t->close();
+    EXPECT_TRUE(fs::exists(lock));
+    // an exclusive open waits for nobody, and finds the table busy
+    t->setExclusive(true);
+    EXPECT_THROW(t->open(), EngineError);
+    close(release[1]);
+    EXPECT_EQ(waitFor(pid), 0);
+    EXPECT_FALSE(fs::exists(lock)); // the child let go last
+    EXPECT_NO_THROW(t->open());     // and the lock works on the new file
+    const pid_t other = child([&](Session& s) {
+        Table x(s, "x");
+        onNaplo(x);
+        try {
+            x.open();
+            return 1;
+        } catch (const EngineError& e) {
+            return e.code() == errc::TableBusy ? 0 : 2;
+        }
+    });
+    EXPECT_EQ(waitFor(other), 0);
+    t->close();
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 TEST_F(ProcessTest, KilledWriterLeavesEveryReturnedPost) {
