@@ -5,6 +5,7 @@
 #include "setup/demo.h"
 
 #include "setup/demo_data.h"
+#include "setup/demo_stock.h"
 #include "store/catalogue/catalogue.h"
 #include "store/engine/paradox.h"
 #include "store/engine/session.h"
@@ -515,6 +516,7 @@ void build(const fs::path& dir, const Options& options) {
         writeUserTables(session, dir, m);
         writeDelivery(session, dir, m);
         writeSavedConditions(session, dir, m);
+        writeDemoStock(session, dir);
     }
     std::vector<int> codes;
     for (const TypeDef& t : m.types) {
