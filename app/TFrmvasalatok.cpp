@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -220,6 +221,7 @@ void TFrmvasalatok::createMenus() {
 
 void TFrmvasalatok::createToolBar() {
     QToolBar* tb = addToolBar("Eszköztár");
+    toolBar_ = tb;
     tb->setMovable(false);
     auto add = [&](const char* key) {
         if (QAction* a = action(key)) {
@@ -288,11 +290,8 @@ void TFrmvasalatok::Hattervaltas() {
 }
 
 void TFrmvasalatok::placeBackground() {
-    // top 33, left 4, width = window width - 14, height = window height - 109, in the
-    // window's own coordinates
-    const QPoint origin = centralWidget()->mapFrom(this, QPoint(4, 33));
-    background_->setGeometry(origin.x(), origin.y(), std::max(0, width() - 14),
-                             std::max(0, height() - 109));
+    // the picture fills the client area between the tool bar and the status bar at every size
+    background_->setGeometry(centralWidget()->rect());
     pbar_->move(background_->x() + background_->width() / 2 - 100,
                 background_->y() + background_->height() / 2);
 }
@@ -300,6 +299,22 @@ void TFrmvasalatok::placeBackground() {
 void TFrmvasalatok::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     placeBackground();
+    // the tool bar's extension, opened while the window was narrow, closes once every button
+    // fits again
+    if (toolBar_) {
+        auto* more = toolBar_->findChild<QToolButton*>("qt_toolbar_ext_button");
+        if (more && more->isCheckable() && more->isChecked()) {
+            int needed = 0;
+            for (QAction* a : toolBar_->actions()) {
+                if (QWidget* w = toolBar_->widgetForAction(a)) {
+                    needed += w->sizeHint().width();
+                }
+            }
+            if (needed < toolBar_->width() - more->width()) {
+                more->click();
+            }
+        }
+    }
 }
 
 bool TFrmvasalatok::eventFilter(QObject* o, QEvent* e) {

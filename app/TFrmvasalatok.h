@@ -147,6 +147,7 @@ private:
     std::map<std::string, QAction*> actions_;
     std::array<QLabel*, 4> panels_{};
     QLabel* background_ = nullptr;
+    class QToolBar* toolBar_ = nullptr;
     QProgressBar* pbar_ = nullptr;
     bool backgroundShown_ = false;
     bool activated_ = false;
