@@ -2,6 +2,7 @@
 
 #include "app/TFrmbeallit.h"
 #include "app/jpeg.h"
+#include "app/qt_language.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
 #include "store/format/format.h"
@@ -663,6 +664,7 @@ void TFrmvasalatok::applyLanguageTable() {
 
 void TFrmvasalatok::bindLanguage(int nyelv) {
     Nyelvindex = std::clamp(nyelv, 0, 4);
+    applyQtLanguage(Nyelvindex);
     if (!dm_) {
         return;
     }

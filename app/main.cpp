@@ -1,6 +1,7 @@
 // dirurar: the fittings ordering program.
 #include "app/TFrmvasalatok.h"
 #include "app/platform/single_instance.h"
+#include "app/qt_language.h"
 #include "app/startup.h"
 #include "ui/qt_messages.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Dirurar");
+    app::applyQtLanguage(0); // Hungarian until the settings say otherwise
 
     const auto home = app::findInstallation(argc > 0 ? argv[0] : "");
     if (!home) {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libsqlite3-dev pxlib-dev libfreexl-dev libcurl4-openssl-dev libjpeg-dev
-    qt6-base-dev
+    qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libreoffice-calc-nogui
     fonts-liberation fonts-liberation2 poppler-utils

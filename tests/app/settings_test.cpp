@@ -3,6 +3,7 @@
 // reaching the collection window's grids and the printed order summary; cancel.
 #include "app/TFrmbeallit.h"
 #include "app/TFrmvasalatok.h"
+#include "app/qt_language.h"
 #include "app/startup.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
@@ -338,6 +339,27 @@ TEST_F(SettingsTest, OxalFilterNarrowsTheTypeListAndTheHandleChoicesReachTheColl
     EXPECT_TRUE(c.kilincs);
     EXPECT_TRUE(c.kaLine);
     EXPECT_FALSE(c.hoppeTokyo);
+}
+
+TEST(QtLanguage, QtsOwnDialogsFollowTheDocumentLanguage) {
+    const auto cancel = [] {
+        return QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString();
+    };
+    struct Case {
+        int nyelv;
+        const char* file;
+        const char* cancel;
+    };
+    const Case cases[] = {{0, "qt_hu", "Mégse"},
+                          {1, "qt_de", "Abbrechen"},
+                          {2, "qt_hu", "Mégse"}, // no Romanian translation: the program's own
+                          {4, "", "Cancel"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(app::qtTranslationFor(c.nyelv), c.file);
+        ASSERT_TRUE(app::applyQtLanguage(c.nyelv)) << c.nyelv;
+        EXPECT_EQ(cancel(), c.cancel) << c.nyelv;
+    }
+    app::applyQtLanguage(4);
 }
 
 TEST(SettingsOptions, MaterialOfAProfile) {
