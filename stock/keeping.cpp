@@ -4,6 +4,7 @@
 #include "store/engine/table.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace stock {
@@ -105,6 +106,11 @@ bool StockKeeping::book(const std::function<void(Booking&)>& steps) {
         return false;
     }
     {
+        // the list of this dialog shows the same rows: it follows once, at the end
+        std::optional<store::ControlsDisabled> list;
+        if (dm_.Tblkeszlet2.active()) {
+            list.emplace(dm_.Tblkeszlet2);
+        }
         Booking booking({&order, &stock});
         try {
             steps(booking);
