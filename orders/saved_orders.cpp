@@ -268,6 +268,10 @@ SavedOrders::SaveResult SavedOrders::save() {
             // no half-saved order stays behind: its lines and header go again
             try {
                 deleteLines(Rszam);
+            } catch (...) {
+                // the header below cannot go while lines refer to it
+            }
+            try {
                 Table& head = t_.tblrkapcs;
                 if (head.state() != DataSetState::Browse) {
                     head.cancel();
