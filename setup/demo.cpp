@@ -5,6 +5,7 @@
 #include "setup/demo.h"
 
 #include "setup/demo_data.h"
+#include "setup/demo_orders.h"
 #include "setup/demo_stock.h"
 #include "store/catalogue/catalogue.h"
 #include "store/engine/paradox.h"
@@ -517,6 +518,7 @@ void build(const fs::path& dir, const Options& options) {
         writeDelivery(session, dir, m);
         writeSavedConditions(session, dir, m);
         writeDemoStock(session, dir);
+        writeMoreSavedOrders(session, dir, m);
     }
     std::vector<int> codes;
     for (const TypeDef& t : m.types) {
