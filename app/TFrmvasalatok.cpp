@@ -1,11 +1,13 @@
 #include "app/TFrmvasalatok.h"
 
 #include "app/TFrmbeallit.h"
+#include "app/help_window.h"
 #include "app/jpeg.h"
 #include "app/qt_language.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
 #include "store/format/format.h"
+#include "store/settings/files.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
 
@@ -13,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -28,7 +29,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -818,13 +818,18 @@ void TFrmvasalatok::Mentsnlkl1Click() {
 }
 
 void TFrmvasalatok::Segtsg1Click() {
-    // the help file, relative to the current folder as it always was
-    const fs::path help = fs::absolute(fs::path("help") / "dirurar.hlp");
-    std::error_code ec;
-    if (!fs::exists(help, ec) ||
-        !QDesktopServices::openUrl(QUrl::fromLocalFile(q(help.string())))) {
-        showMessage("A súgó nem nyitható meg: " + help.string());
+    // the help document of the installation, in the program's own help window
+    const fs::path help = store::findNoCase(folders.Utvonal, "help/dirurar.hlp");
+    if (!help_) {
+        help_ = new HelpWindow(this);
     }
+    if (!help_->open(help)) {
+        showMessage("A súgó nem nyitható meg: " + help.string());
+        return;
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void TFrmvasalatok::conditionsNameChanged(const std::string& name) {

@@ -31,6 +31,7 @@ namespace app {
 
 // The main window owns the program values (folders, language, layout files, report texts) and
 // hands them, with the settings key, to every window as the shell.
+class HelpWindow;
 class TFrmbeallit;
 
 class TFrmvasalatok : public QMainWindow, public ui::Shell, public store::ProgramValues {
@@ -130,7 +131,13 @@ private:
     void linkSets();
     void Adatfileelrs1Click();
     void Mentsnlkl1Click();
+
+public:
+    // "Tartalom jegyzék": the help window.
     void Segtsg1Click();
+    HelpWindow* helpWindow() const { return help_; }
+
+private:
     void Nvjegy1Click();
     void ltalnos1Click();
     QAction* addCommand(class QMenu* menu, const char* caption, const char* hint = nullptr,
@@ -141,6 +148,7 @@ private:
     calc::Tfrmkival* kival_ = nullptr;
     calc::TFrmkigyujt* kigyujt_ = nullptr;
     TFrmbeallit* beallit_ = nullptr;
+    HelpWindow* help_ = nullptr; // made when first asked for
     store::DataModuleRules* rules_ = nullptr;
     calc::Collection* collection_ = nullptr;
     std::unique_ptr<Registry> registry_;

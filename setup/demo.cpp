@@ -455,39 +455,7 @@ void writeTexts(const fs::path& dir) {
                "Bankszámla: 11700000-20000000-00000000   Adószám: 10000000-2-43",
                "Az árajánlat 30 napig érvényes. Szállítás a rendelés visszaigazolásától számítva 5 "
                "munkanap."});
-    std::ofstream help(dir / "help" / "dirurar.hlp", std::ios::binary | std::ios::trunc);
-    help << "<!DOCTYPE html>\n<html lang=\"hu\">\n<head><meta charset=\"utf-8\">"
-            "<title>Ka-vasalatok – Súgó</title></head>\n<body>\n"
-            "<h1>Ka-vasalatok – Súgó</h1>\n"
-            "<h2>Tartalom</h2>\n<ol>\n"
-            "<li><a href=\"#garnitura\">Garnitúra kigyűjtése</a></li>\n"
-            "<li><a href=\"#osszesito\">Részösszesítő és összesítő</a></li>\n"
-            "<li><a href=\"#arlista\">Árlista, engedmények</a></li>\n"
-            "<li><a href=\"#mentes\">Biztonsági mentés</a></li>\n"
-            "</ol>\n"
-            "<h2 id=\"garnitura\">Garnitúra kigyűjtése</h2>\n"
-            "<p>A Garnitura paranccsal nyíló Adatbevitel ablakban válassza ki az ablak típusát, "
-            "adja meg a szélességet, a magasságot és a darabszámot, majd az anyagot, a "
-            "pántoldal típusát, a színt és a nyitásirányt. A &Kigyűjt gomb a megadott ablak "
-            "összes vasalat alkatrészét a részösszesítőbe gyűjti.</p>\n"
-            "<h2 id=\"osszesito\">Részösszesítő és összesítő</h2>\n"
-            "<p>Az Összesít gomb a részösszesítő tételeit a rendelés összesítőjébe teszi. Az "
-            "összesítő nyomtatható, Excel táblába menthető és a vevőhöz rendelésként "
-            "elmenthető.</p>\n"
-            "<h2 id=\"arlista\">Árlista, engedmények</h2>\n"
-            "<p>Az árak euróban szerepelnek, a forint érték az árfolyammal számolódik. Az "
-            "alkatrészek engedménycsoportjai és a vevői fix árak az Engedmény ablakban "
-            "állíthatók. A preis mappába érkező új árlistát a program induláskor felajánlja "
-            "beolvasásra.</p>\n"
-            "<h2 id=\"mentes\">Biztonsági mentés</h2>\n"
-            "<p>A Rendszer menü Biztonsági mentés parancsa a vevőtörzset, a mentett "
-            "rendeléseket és a raktárkészletet a rendel mappába másolja; a Helyreállítás "
-            "parancs onnan állítja vissza őket.</p>\n"
-            "</body>\n</html>\n";
-    help.close();
-    if (!help) {
-        throw std::runtime_error("cannot write the help file");
-    }
+    writeHelp(dir / "help" / "dirurar.hlp");
 }
 
 void removeLockFiles(const fs::path& dir) {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -251,6 +252,9 @@ std::vector<Group> deliveredOnlyGroups();
 std::string twoDigits(int v);
 
 std::vector<Customer> buildCustomers();
+
+// The help document of the installation.
+void writeHelp(const std::filesystem::path& file);
 
 // ---------------------------------------------------------------- the master data
 

@@ -3,6 +3,7 @@
 // reaching the collection window's grids and the printed order summary; cancel.
 #include "app/TFrmbeallit.h"
 #include "app/TFrmvasalatok.h"
+#include "app/help_window.h"
 #include "app/qt_language.h"
 #include "app/startup.h"
 #include "calc/windows/TFrmkigyujt.h"
@@ -18,10 +19,14 @@
 #include "ui/radio_group.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
+#include <QUrl>
 #include <algorithm>
 #include <map>
 
@@ -261,15 +266,15 @@ TEST_F(SettingsTest, LanguageArticleCodeAndForintFormatReachTheListsAndTheReport
     std::vector<std::map<std::string, std::vector<std::string>>> printed;
     k.reportOutput = [&](reports::engine::Report& r, bool) {
         const reports::engine::Document doc = reports::layoutWithPlatformFonts(r);
-        std::map<std::string, std::vector<std::string>> texts;
+        std::map<std::string, std::vector<std::string>> fields;
         for (const auto& page : doc.pages) {
             for (const char* e : {"QRDBText1", "QRDBText3"}) {
                 for (const auto* t : page.texts(e)) {
-                    texts[e].push_back(t->text);
+                    fields[e].push_back(t->text);
                 }
             }
         }
-        printed.push_back(texts);
+        printed.push_back(fields);
         return true;
     };
     p.main().Engedmenylista = false;
@@ -339,6 +344,34 @@ TEST_F(SettingsTest, OxalFilterNarrowsTheTypeListAndTheHandleChoicesReachTheColl
     EXPECT_TRUE(c.kilincs);
     EXPECT_TRUE(c.kaLine);
     EXPECT_FALSE(c.hoppeTokyo);
+}
+
+TEST_F(SettingsTest, HelpOpensInTheProgramsOwnWindow) {
+    Program p(dir);
+    p.main().action("Tartalom jegyzék")->trigger();
+    app::HelpWindow* help = p.main().helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(p.shown.empty()) << p.shown.front();
+    const QString text = help->browser()->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Egy rendelés menete")));
+    // a link of the contents moves within the document, and back returns
+    help->browser()->setSource(QUrl("#fajlok"));
+    EXPECT_TRUE(help->browser()->isBackwardAvailable());
+    help->browser()->backward();
+    EXPECT_FALSE(help->browser()->isBackwardAvailable());
+    help->searchField()->setText("Vevo_db_exp");
+    EXPECT_TRUE(help->findNext());
+    EXPECT_EQ(help->browser()->textCursor().selectedText(), QStringLiteral("Vevo_db_exp"));
+    help->searchField()->setText("nincs ilyen szó");
+    EXPECT_FALSE(help->findNext());
+    help->close();
+
+    // without the document: a message, no window left empty
+    fs::remove(dir / "help" / "dirurar.hlp");
+    p.main().action("Tartalom jegyzék")->trigger();
+    ASSERT_EQ(p.shown.size(), 1u);
+    EXPECT_EQ(p.shown[0].rfind("A súgó nem nyitható meg: ", 0), 0u);
 }
 
 TEST(QtLanguage, QtsOwnDialogsFollowTheDocumentLanguage) {
