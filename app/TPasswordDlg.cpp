@@ -15,8 +15,10 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     auto* lay = new QVBoxLayout(this);
-    lay->addWidget(new QLabel("Jelszó enter:", this));
+    auto* label = new QLabel("Jelszó enter:", this);
+    lay->addWidget(label);
     jelszo_ = new QLineEdit(this);
+    label->setBuddy(jelszo_);
     jelszo_->setEchoMode(QLineEdit::Password);
     jelszo_->setMaxLength(10);
     lay->addWidget(jelszo_);

@@ -123,21 +123,21 @@ void Startup::create(const CreationStep& s) {
         main_ = std::make_unique<TFrmvasalatok>(session_);
         // the print preview opens at the size the user last left it
         reports::PreviewWindow::loadSize = [this] {
-            QSize s;
+            QSize left;
             if (store::Registry* reg = main_ ? main_->Regnyitas() : nullptr) {
                 int32_t w = 0, h = 0;
                 if (store::readInto(*reg, "elonezetsz", w) &&
                     store::readInto(*reg, "elonezetm", h)) {
-                    s = QSize(w, h);
+                    left = QSize(w, h);
                 }
             }
-            return s;
+            return left;
         };
-        reports::PreviewWindow::saveSize = [this](QSize s) {
+        reports::PreviewWindow::saveSize = [this](QSize size) {
             if (store::Registry* reg = main_ ? main_->Regnyitas() : nullptr) {
                 if (reg->openKey(store::kSettingsKey, true)) {
-                    reg->writeInteger("elonezetsz", s.width());
-                    reg->writeInteger("elonezetm", s.height());
+                    reg->writeInteger("elonezetsz", size.width());
+                    reg->writeInteger("elonezetm", size.height());
                 }
             }
         };

@@ -120,6 +120,7 @@ void TFrmkigyujt::createControls() {
     Label1 = named(new QLabel(u8("Vevő engedmény:"), this), "Label1");
     Lrabat = named(new QLabel(this), "Lrabat");
     Eprofil = named(new QLineEdit(this), "Eprofil");
+    Eprofil->setAccessibleName(u8("Profil"));
     Eprofil->setReadOnly(true);
     Eprofil->setFocusPolicy(Qt::NoFocus);
     Eprofil->setFixedWidth(220);
@@ -130,6 +131,7 @@ void TFrmkigyujt::createControls() {
 
     // ---- the partial summary ----
     DBGridr = grid("DBGridr", dm_.Tblreszossz, false);
+    DBGridr->setAccessibleName(u8("Rész-összesítő"));
     DBNavreszossz = navigator("DBNavreszossz", dm_.Tblreszossz);
     Btnreszbeszur = button(this, "Btnreszbeszur", "&Beszúr", nullptr, 1);
     Btn_reszValtoztat = button(this, "Btn_reszValtoztat", "Válto&ztat");
@@ -168,6 +170,7 @@ void TFrmkigyujt::createControls() {
 
     // ---- the order summary ----
     DBGrido = grid("DBGrido", dm_.tblkigyujt, true);
+    DBGrido->setAccessibleName(u8("Összesítő"));
     DBNavikigyujt = navigator("DBNavikigyujt", dm_.tblkigyujt);
     BitBtnosszbeszur = button(this, "BitBtnosszbeszur", "Beszúr", nullptr, 1);
     Btn_osszvaltoztat = button(this, "Btn_osszvaltoztat", "Változtat");
@@ -291,8 +294,8 @@ void TFrmkigyujt::setCommand(const std::string& path, std::function<void(int tag
     connect(a, &QAction::triggered, this, [a, run = std::move(run)] { run(a->data().toInt()); });
     a->setEnabled(true);
     // the submenus it stands in
-    for (QWidget* w : a->associatedWidgets()) {
-        if (auto* m = qobject_cast<QMenu*>(w)) {
+    for (QObject* o : a->associatedObjects()) {
+        if (auto* m = qobject_cast<QMenu*>(o)) {
             m->setEnabled(true);
             if (QAction* parent = m->menuAction()) {
                 parent->setEnabled(true);

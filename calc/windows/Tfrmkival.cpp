@@ -115,6 +115,15 @@ void Tfrmkival::createControls() {
     Efok = edit("Efok", 110, 186, 40);
     Efok->setReadOnly(true);
     label("Lfok2", 160, 190, 40);
+    // each field is named by its label (screen readers, and the label's Alt+letter)
+    const std::pair<const char*, QWidget*> buddies[] = {
+        {"LbTipus", DBLCtipus}, {"Lbszelesseg", Eszelesseg}, {"Lbmagassag", Emagassag},
+        {"LRb", Erab},          {"Ldarab", Emennyiseg},      {"lfok", Efok}};
+    for (const auto& [labelName, field] : buddies) {
+        if (auto* l = findChild<QLabel*>(QString::fromLatin1(labelName))) {
+            l->setBuddy(field);
+        }
+    }
     cb = check(this, "cb", 10, 218);
     cbr = check(this, "cbr", 10, 242);
     Cbts = check(this, "Cbts", 10, 266);
