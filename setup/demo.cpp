@@ -485,8 +485,8 @@ void build(const fs::path& dir, const Options& options) {
         writeUserTables(session, dir, m);
         writeDelivery(session, dir, m);
         writeSavedConditions(session, dir, m);
-        writeDemoStock(session, dir);
         writeMoreSavedOrders(session, dir, m);
+        writeDemoStock(session, dir); // last: the stock follows every saved order
     }
     std::vector<int> codes;
     for (const TypeDef& t : m.types) {
