@@ -26,6 +26,9 @@ void Booking::setInteger(store::Table& t, const std::string& field, int64_t valu
         return;
     }
     const store::Bookmark record = t.bookmark();
+    if (record == 0) {
+        throw store::EngineError(store::errc::EmptyDataSet, t.name() + ": no current record");
+    }
     store::SharedTable* s = t.store();
     journal_.push_back(Entry{&t, record, Entry::Changed, s->row(s->slotOfRowid(record))});
     t.edit();
@@ -54,6 +57,9 @@ void Booking::append(store::Table& t,
 }
 
 void Booking::remove(store::Table& t) {
+    if (t.bookmark() == 0) {
+        throw store::EngineError(store::errc::EmptyDataSet, t.name() + ": no current record");
+    }
     store::SharedTable* s = t.store();
     const uint32_t slot = s->slotOfRowid(t.bookmark());
     Entry e{&t, 0, Entry::Removed, s->row(slot)};
