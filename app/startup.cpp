@@ -11,6 +11,9 @@
 #include "orders/windows/TFrmvevok.h"
 #include "pricing/windows/TFrmrabat.h"
 #include "reports/preview.h"
+#include "stock/windows/TFrmkeszletview.h"
+#include "stock/windows/TFrmmanual.h"
+#include "stock/windows/Tfrmkeszlet.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -105,6 +108,9 @@ Startup::~Startup() {
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
     }
+    keszlet_.reset();
+    keszletview_.reset();
+    manual_.reset();
     kigyujt_.reset();
     kival_.reset();
     beallit_.reset();
@@ -153,6 +159,18 @@ void Startup::create(const CreationStep& s) {
         main_->conditionsNameRead = [this](const std::string& name) {
             rabat_->setConditionName(name);
         };
+    } else if (cls == "TFrmmanual") {
+        ensureDataModule();
+        manual_ = std::make_unique<stock::TFrmmanual>(*dm_, *rules_, ui::defaultMessages(),
+                                                      main_.get(), main_.get());
+    } else if (cls == "TFrmkeszletview") {
+        ensureDataModule();
+        keszletview_ = std::make_unique<stock::TFrmkeszletview>(
+            *dm_, *rules_, ui::defaultMessages(), main_.get(), main_.get());
+    } else if (cls == "Tfrmkeszlet") {
+        ensureDataModule();
+        keszlet_ = std::make_unique<stock::Tfrmkeszlet>(*dm_, *rules_, ui::defaultMessages(),
+                                                        main_.get(), main_.get());
     } else if (cls == "TFrmvevok") {
         ensureDataModule();
         vevok_ = std::make_unique<orders::TFrmvevok>(*dm_, ui::defaultMessages(), main_.get(),
@@ -197,6 +215,23 @@ void Startup::create(const CreationStep& s) {
             beallit_->collectionWindow = kigyujt_.get();
             kigyujt_->articleCodeChoice = [this] { return beallit_->choices().penz; };
             kigyujt_->showSettings = [this] { beallit_->exec(); };
+        }
+        if (keszlet_) {
+            // the stock: picking (tag 0) or receiving (tag 1) the order, the stock view
+            keszlet_->Keszletmod = [this] { return kigyujt_->Keszletmod; };
+            auto keeping = [this](int tag) {
+                kigyujt_->Keszletmod = tag;
+                keszlet_->exec();
+            };
+            kigyujt_->setCommand("Raktár > Módosítás > Kommissió", keeping);
+            kigyujt_->setCommand("Raktár > Módosítás > Bevétel", keeping);
+        }
+        if (keszletview_) {
+            kigyujt_->setCommand("Raktár > Készlet", [this](int) { keszletview_->exec(); });
+        }
+        if (manual_) {
+            manual_->refreshCollectionButtons = [this] { kigyujt_->Gombfrissites(true); };
+            kigyujt_->setCommand("Raktár > Aru bevétel", [this](int) { manual_->exec(); });
         }
         if (rabat_) {
             kigyujt_->showDiscounts = [this] { rabat_->exec(); };

@@ -23,6 +23,12 @@ namespace pricing {
 class TFrmrabat;
 } // namespace pricing
 
+namespace stock {
+class TFrmkeszletview;
+class TFrmmanual;
+class Tfrmkeszlet;
+} // namespace stock
+
 namespace calc {
 class Collection;
 class Prices;
@@ -92,6 +98,9 @@ private:
     std::unique_ptr<TFrmbeallit> beallit_;
     std::unique_ptr<orders::TFrmvevok> vevok_;
     std::unique_ptr<pricing::TFrmrabat> rabat_;
+    std::unique_ptr<stock::TFrmmanual> manual_;
+    std::unique_ptr<stock::TFrmkeszletview> keszletview_;
+    std::unique_ptr<stock::Tfrmkeszlet> keszlet_;
     std::unique_ptr<calc::Tfrmkival> kival_;
     std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;

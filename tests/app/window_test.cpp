@@ -62,8 +62,9 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     s.run(false);
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created, (std::vector<std::string>{
-                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmbeallit", "Tfrmkival",
-                             "TFrmvevok", "TDM", "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
+                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmmanual", "TFrmbeallit",
+                             "Tfrmkival", "TFrmvevok", "TFrmkeszletview", "Tfrmkeszlet", "TDM",
+                             "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
