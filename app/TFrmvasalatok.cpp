@@ -1,6 +1,8 @@
 #include "app/TFrmvasalatok.h"
 
 #include "app/TFrmbeallit.h"
+#include "app/core/backup.h"
+#include "app/core/update.h"
 #include "app/help_window.h"
 #include "app/jpeg.h"
 #include "app/qt_language.h"
@@ -67,6 +69,7 @@ TFrmvasalatok::TFrmvasalatok(store::Session& session, QWidget* parent)
     pbar_->hide();
 
     createMenus();
+    connectShellCommands();
     createToolBar();
     createStatusBar();
 
@@ -393,7 +396,8 @@ void TFrmvasalatok::activate() {
             }
         }
     }
-    // 5: the update job of another platform has no counterpart here
+    // 5: the task file of an older updater
+    removeOldTaskFile(U);
     // 6: the discount groups from the delivered list, keyed on PG
     const fs::path rabat = programPath(U, "adatok\\rabat.db");
     if (!fs::exists(session_.resolveTable("", rabat.string()), ec)) {
@@ -439,7 +443,8 @@ void TFrmvasalatok::activate() {
         showMessage("A fájl nem található: " + labj.string());
         return; // 11 and 12 are skipped for this activation
     }
-    // 11: the start-up update entry belongs to the program update.
+    // 11: the start-up update entry
+    updateEntry(updatesAllowed(), false);
     // 12: the settings' apply step brings every window up to the stored settings
     if (beallit_) {
         beallit_->btnconvertaClick();
@@ -463,27 +468,8 @@ void TFrmvasalatok::openSummaries() {
 void TFrmvasalatok::Osszesitojavitas() {
     // the summaries and the log are rebuilt empty from their pristine copies, the summaries
     // keyed on BSNR again
-    const std::string& U = folders.Utvonal;
-    for (store::Table* t : {&dm_->Tblreszossz, &dm_->tblkigyujt, &dm_->tblnaplo}) {
-        t->close();
-    }
-    const fs::path dataDir = programPath(U, folders.Adatmappa);
-    for (const char* name : {"reszosszesit.db", "osszesit.db", "naplo.db"}) {
-        Filemasolas(programPath(U, std::string("ment\\") + name), dataDir / name);
-    }
-    for (store::Table* t : {&dm_->Tblreszossz, &dm_->tblkigyujt}) {
-        try {
-            t->addIndex("bsnrindex", "BSNR", false, true);
-        } catch (const std::exception&) {
-            // already keyed
-        }
-    }
-    for (store::Table* t : {&dm_->Tblreszossz, &dm_->tblkigyujt, &dm_->tblnaplo}) {
-        try {
-            t->open();
-        } catch (const std::exception& x) {
-            showMessage(x.what());
-        }
+    if (dm_) {
+        app::Osszesitojavitas(*dm_, ui::defaultMessages(), folders);
     }
 }
 
@@ -856,6 +842,9 @@ void TFrmvasalatok::connectCommand(const std::string& caption, std::function<voi
 
 void TFrmvasalatok::setSettingsDialog(TFrmbeallit* dialog) {
     beallit_ = dialog;
+    if (beallit_) {
+        beallit_->updateEntry = [this](bool allowed) { updateEntry(allowed, true); };
+    }
     if (QAction* a = action("Általános...")) {
         a->setEnabled(beallit_ != nullptr);
     }

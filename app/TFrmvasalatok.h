@@ -98,6 +98,9 @@ public:
     // Shows a message box with the program's caption.
     void showMessage(const std::string& text);
     std::function<void(const std::string&)> messageSink; // for tests: replaces the box
+    // The desktop's browser for an address and its program for a file (tests replace them).
+    std::function<bool(const std::string& url)> openUrl;
+    std::function<bool(const std::filesystem::path& file)> openFile;
     // The name of the loaded conditions read at the first activation goes to the discount
     // window too.
     std::function<void(const std::string&)> conditionsNameRead;
@@ -131,6 +134,24 @@ private:
     void linkSets();
     void Adatfileelrs1Click();
     void Mentsnlkl1Click();
+
+    // ---- the commands of main_commands.cpp ----
+    void connectShellCommands();
+    void Nyomtat1Click(int tag);
+    void Nyomtat2Click();
+    void Ment1Click();
+    void KszletRendels1Click();
+    void Filejavts1Click();
+    void Tblaalapbellts1Click();
+    void Tblkexcelexport1Click();
+    void Tblkimportlsaexcelbl1Click();
+    void Frissts1Click();
+    void Internetcontrolteszt1Click();
+    void Bezr1Click();
+    // The start-up update entry written or removed as "Frissítés engedélyezés" says: at every
+    // activation (`leaving` false) or on leaving the check box.
+    void updateEntry(bool allowed, bool leaving);
+    bool updatesAllowed();
 
 public:
     // "Tartalom jegyzék": the help window.

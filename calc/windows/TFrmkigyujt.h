@@ -117,6 +117,11 @@ public:
     void BtnfeltoltClick();
     // Print (tag 1, 3) or preview (tag 2, 4) of the partial (1, 2) or order summary (3, 4).
     void MegtekintClick(int tag);
+    // The order summary as the main window's "Nyomtat" (`print`) and "Megtekint" give it:
+    // without the collected window and the customer block.
+    void printOrderSummary(bool print);
+    // The printer set-up of the summary report ("Nyomtató..").
+    void printerSetup();
     // The main window's first activation: every missing layout file gets the grid's built-in
     // columns, then the user's layouts are loaded. True when a file had to be made.
     bool prepareLayouts();
@@ -193,7 +198,6 @@ private:
     void roundUpToCartons();
     void profileChange(int tag);
     void outputDiscounts(bool print);
-    void printerSetup();
     void leave(bool closeDataEntry);
 
     // ---- helpers ----
@@ -211,6 +215,8 @@ private:
     int storedKod();
     calc::Window collectedWindow() const;
     void applyReportSettings();
+    // Binds the summary report to the list (opened when closed) with the settings applied.
+    void bindSummary(store::Table& list);
     bool fillCustomerBlock(bool print);
     void fillWindowBlock(int tag);
     bool output(reports::engine::Report& report, reports::ReportPrinter& printer, bool print);

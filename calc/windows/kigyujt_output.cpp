@@ -32,10 +32,8 @@ void TFrmkigyujt::MegtekintClick(int tag) {
     const bool print = tag == 1 || tag == 3;
     store::Table& list = partial ? dm_.Tblreszossz : dm_.tblkigyujt;
     store::guarded(messages_, [&] {
-        store::openIfClosed(list);
         fillWindowBlock(tag);
-        summary_.bind(list);
-        applyReportSettings();
+        bindSummary(list);
         if (!fillCustomerBlock(print)) {
             return; // the notes were cancelled: nothing is printed
         }
@@ -56,6 +54,21 @@ void TFrmkigyujt::MegtekintClick(int tag) {
     if (messages_.yesNo("Nyomtatja az engedményeket is?")) {
         outputDiscounts(true);
     }
+}
+
+void TFrmkigyujt::printOrderSummary(bool print) {
+    store::guarded(messages_, [&] {
+        summary_.clearWindow();
+        summary_.clearCustomer();
+        bindSummary(dm_.tblkigyujt);
+        output(summary_.QRposszesit, *summaryPrinter_, print);
+    });
+}
+
+void TFrmkigyujt::bindSummary(store::Table& list) {
+    store::openIfClosed(list);
+    summary_.bind(list);
+    applyReportSettings();
 }
 
 // The customer block by "Vevő megjelenítés"; false when the user cancelled the notes.
