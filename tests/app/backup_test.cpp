@@ -2,36 +2,19 @@
 // order lines and stock copied to "rendel" and back as a whole set, the questions by language,
 // a backup and a restore that fail half-way, and the summaries rebuilt from "ment".
 #include "app/core/backup.h"
-#include "store/catalogue/catalogue.h"
-#include "store/messages.h"
-#include "store/tdm.h"
-#include "tests/store/test_support.h"
-
-#include <fstream>
-#include <iterator>
+#include "tests/app/app_fixture.h"
 
 using namespace app;
 namespace fs = std::filesystem;
-using Rows = std::vector<std::vector<std::string>>;
+using apptest::bytes;
+using apptest::Rows;
 
 namespace {
 
-std::string bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class BackupTest : public ::testing::Test {
+class BackupTest : public apptest::SmallInstallation {
 protected:
     void SetUp() override {
-        dir = testsupport::freshDir("backup");
-        std::ofstream(dir / "aliases.ini")
-            << "diploma=adatok\ndata=adatok\nkulso=adatok\npreis=preis\n";
-        session.loadAliases(dir / "aliases.ini");
-        store::catalogue::createMissingTables(session, dir);
-        values.folders = store::deriveFolders(session);
-        dm = std::make_unique<store::TDM>(session);
-
+        SmallInstallation::SetUp();
         fill("vevo.db", {"Vevokod", "Vevonev", "Varos"},
              {{"V001", "Ablakos Kft.", "Budapest"},
               {"V002", "Ajtó és Társa", "Győr"},
@@ -44,43 +27,7 @@ protected:
         fill("filenev.db", {"filenev"},
              {{"  vevo.db "}, {"Rkapcs.db"}, {"rendeles.db"}, {"keszlet.DB"}, {"vevo.PX"}});
     }
-    void TearDown() override {
-        dm.reset();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
 
-    void fill(const std::string& table, const std::vector<std::string>& fields, const Rows& rows) {
-        store::Table t(session);
-        t.setAlias("diploma");
-        t.setTableName(table);
-        t.open();
-        for (const auto& r : rows) {
-            t.append();
-            for (size_t i = 0; i < fields.size(); ++i) {
-                t.fieldByName(fields[i]).setAsString(r[i]);
-            }
-            t.post();
-        }
-        t.close();
-    }
-
-    // Every row of a table file, every field as text, in the primary order.
-    Rows rows(const fs::path& file) {
-        store::Table t(session);
-        t.setTableName(file.string());
-        t.open();
-        Rows out;
-        for (t.first(); !t.eof(); t.next()) {
-            std::vector<std::string> r;
-            for (int i = 0; i < t.fieldCount(); ++i) {
-                r.push_back(t.field(i).asString());
-            }
-            out.push_back(r);
-        }
-        t.close();
-        return out;
-    }
     std::map<std::string, Rows> userData(const fs::path& folder) {
         std::map<std::string, Rows> all;
         for (const char* t : {"vevo.db", "Rkapcs.db", "rendeles.db", "keszlet.DB"}) {
@@ -112,14 +59,7 @@ protected:
         ASSERT_TRUE(dm->Tblvevo.locate("Vevokod", store::Value("V002")));
     }
 
-    fs::path data() const { return dir / "adatok"; }
     fs::path rendel() const { return dir / "rendel"; }
-
-    fs::path dir;
-    store::Session session;
-    std::unique_ptr<store::TDM> dm;
-    store::ProgramValues values;
-    store::ScriptedMessages messages;
 };
 
 } // namespace
