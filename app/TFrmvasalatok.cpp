@@ -8,6 +8,7 @@
 #include "app/qt_language.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
+#include "dirurar_version.h"
 #include "store/format/format.h"
 #include "store/settings/files.h"
 #include "store/tdm.h"
@@ -44,7 +45,7 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-constexpr const char* kVersion = "Verzió: 25.12.1";
+constexpr const char* kVersion = "Verzió: " DIRURAR_VERSION;
 
 } // namespace
 

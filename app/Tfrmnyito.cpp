@@ -1,6 +1,7 @@
 #include "app/Tfrmnyito.h"
 
 #include "app/jpeg.h"
+#include "dirurar_version.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,7 +21,7 @@ Tfrmnyito::Tfrmnyito(const std::filesystem::path& picture, int steps, std::strin
         Image1->setPixmap(QPixmap::fromImage(img));
         hasPicture_ = true;
     }
-    Label1 = new QLabel("Verzió 25.12.1", this);
+    Label1 = new QLabel("Verzió " DIRURAR_VERSION, this);
     Label1->setStyleSheet("color: white; font-weight: bold; background: transparent;");
     Label1->move(336, 256);
     pb_ = new QProgressBar(this);

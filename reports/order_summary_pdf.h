@@ -3,6 +3,7 @@
 // this; it works without a display.
 #pragma once
 
+#include "dirurar_version.h"
 #include "reports/layouts/order_summary.h"
 
 #include <filesystem>
@@ -12,7 +13,7 @@
 
 namespace reports {
 
-inline constexpr const char* kVersionLabel = "Verzió: 25.12.1";
+inline constexpr const char* kVersionLabel = "Verzió: " DIRURAR_VERSION;
 
 // The settings the program's settings apply step and its print step give the report.
 struct OrderSummaryOptions {

@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libreoffice-calc-nogui
     fonts-liberation fonts-liberation2 poppler-utils
+    desktop-file-utils appstream file
 )
 
 missing=()

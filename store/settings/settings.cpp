@@ -46,6 +46,8 @@ const std::vector<SettingDef>& settingsTable() {
         {"inst", T::Date, std::nullopt, "date of the first start"},
         {"floppy", T::String, V{std::string()},
          "transfer folder of Másol/Beolvas (floppy); empty: dirurar-atvitel in the home folder"},
+        {"telepites", T::String, std::nullopt,
+         "the installation folder made at the first start (the user's data folder)"},
     };
     return t;
 }
