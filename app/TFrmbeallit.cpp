@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -177,6 +178,17 @@ void TFrmbeallit::createControls() {
     ll->addWidget(cbr720);
     grid->addWidget(labj, 2, 2);
 
+    // the transfer folder of "Másol (floppy)" and "Beolvas (floppy)", in place of drive A:
+    auto* atvitel = named(new QGroupBox(u8("Átviteli mappa (floppy helyett)"), this), "GroupBox7");
+    auto* tl = new QHBoxLayout(atvitel);
+    Eatvitel = named(new QLineEdit(atvitel), "Eatvitel");
+    Eatvitel->setAccessibleName(u8("Átviteli mappa"));
+    Eatvitel->setPlaceholderText(u8("~/dirurar-atvitel"));
+    Btnatvitel = named(new QPushButton(u8("Tallózás..."), atvitel), "Btnatvitel");
+    tl->addWidget(Eatvitel, 1);
+    tl->addWidget(Btnatvitel);
+    grid->addWidget(atvitel, 3, 0, 1, 3);
+
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     BtnAlkalmaz = named(new QPushButton(u8("Alkalmaz"), this), "BtnAlkalmaz");
@@ -199,6 +211,13 @@ void TFrmbeallit::connectControls() {
     connect(BtnAlkalmaz, &QPushButton::clicked, this, [this] { btnconvertaClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(Cbhebel, &QCheckBox::clicked, this, [this] { CbhebelClick(); });
+    connect(Btnatvitel, &QPushButton::clicked, this, [this] {
+        const QString dir =
+            QFileDialog::getExistingDirectory(this, u8("Átviteli mappa"), Eatvitel->text());
+        if (!dir.isEmpty()) {
+            Eatvitel->setText(dir);
+        }
+    });
     connect(DBLookupComboBox2, &ui::DBLookupComboBox::keyValueChanged, this,
             [this] { DBLookupComboBox2Click(); });
     // touching the language group means the language may change
@@ -240,6 +259,7 @@ store::SettingsChoices TFrmbeallit::choices() const {
     c.exp = Rgpexp->itemIndex();
     c.sep = rgpsep->itemIndex();
     c.oxal = cbr720->isChecked();
+    c.floppy = Eatvitel->text().trimmed().toStdString();
     return c;
 }
 
@@ -264,6 +284,7 @@ void TFrmbeallit::setChoices(const store::SettingsChoices& c) {
     Rgpexp->setItemIndex(c.exp);
     rgpsep->setItemIndex(c.sep);
     cbr720->setChecked(c.oxal);
+    Eatvitel->setText(QString::fromStdString(c.floppy));
     CbhebelClick();
 }
 

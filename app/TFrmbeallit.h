@@ -93,6 +93,8 @@ public:
     QLineEdit* EDM = nullptr;
     ui::DBEdit* Dbarf = nullptr;
     QPlainTextEdit* Memolabj = nullptr;
+    QLineEdit* Eatvitel = nullptr; // the transfer folder, in place of drive A:
+    QPushButton* Btnatvitel = nullptr;
     QPushButton *BtnAlkalmaz = nullptr, *BitBtn2 = nullptr;
     ui::StatusBar* StatusBar1 = nullptr;
 

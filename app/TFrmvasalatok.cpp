@@ -572,6 +572,7 @@ void TFrmvasalatok::firstActivation() {
                     store::SettingsChoices& options;
                     ~Into() { dialog.setChoices(options); }
                 } into{*beallit_, options};
+                options.floppy = reg->readString("floppy");
                 store::readStartChoices(*reg, options);
             }
             Tizedesjel = reg->readString("separator");

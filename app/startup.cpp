@@ -8,7 +8,11 @@
 #include "calc/prices.h"
 #include "calc/windows/TFrmkigyujt.h"
 #include "calc/windows/Tfrmkival.h"
+#include "orders/windows/TFrmmegj.h"
+#include "orders/windows/TFrmmegnyit.h"
 #include "orders/windows/TFrmvevok.h"
+#include "orders/windows/Tfrmmentes.h"
+#include "orders/windows/rendeles_menu.h"
 #include "pricing/windows/TFrmrabat.h"
 #include "reports/preview.h"
 #include "stock/windows/TFrmkeszletview.h"
@@ -16,6 +20,7 @@
 #include "stock/windows/Tfrmkeszlet.h"
 #include "store/rules/dm_rules.h"
 #include "store/tdm.h"
+#include "ui/dbgrid.h"
 #include "ui/qt_messages.h"
 
 #include <QApplication>
@@ -108,9 +113,13 @@ Startup::~Startup() {
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
     }
+    rendeles_.reset();
     keszlet_.reset();
     keszletview_.reset();
     manual_.reset();
+    megnyit_.reset();
+    mentes_.reset();
+    megj_.reset();
     kigyujt_.reset();
     kival_.reset();
     beallit_.reset();
@@ -159,6 +168,28 @@ void Startup::create(const CreationStep& s) {
         main_->conditionsNameRead = [this](const std::string& name) {
             rabat_->setConditionName(name);
         };
+    } else if (cls == "TFrmmegj") {
+        ensureDataModule();
+        megj_ = std::make_unique<orders::TFrmmegj>(*dm_, ui::defaultMessages(), main_.get(),
+                                                   main_.get());
+    } else if (cls == "Tfrmmentes") {
+        ensureDataModule();
+        mentes_ = std::make_unique<orders::Tfrmmentes>(*dm_, ui::defaultMessages(), main_.get(),
+                                                       main_.get());
+        mentes_->Frmmegj = megj_.get();
+    } else if (cls == "TFrmmegnyit") {
+        ensureDataModule();
+        megnyit_ = std::make_unique<orders::TFrmmegnyit>(*dm_, ui::defaultMessages(), main_.get(),
+                                                         main_.get());
+        megnyit_->Frmmentes = mentes_.get();
+        megnyit_->Frmmegj = megj_.get();
+        // an opened order is priced with its customer's conditions
+        megnyit_->loadConditions = [this] { return rabat_ && rabat_->loadForOrder(); };
+        megnyit_->orderOpened = [this] {
+            collection_->Naplozando = false;
+            collection_->Ujkigyujtes = false;
+        };
+        main_->connectCommand("Redelés.db", [this] { megnyit_->showBrowseOnly(); });
     } else if (cls == "TFrmmanual") {
         ensureDataModule();
         manual_ = std::make_unique<stock::TFrmmanual>(*dm_, *rules_, ui::defaultMessages(),
@@ -215,6 +246,23 @@ void Startup::create(const CreationStep& s) {
             beallit_->collectionWindow = kigyujt_.get();
             kigyujt_->articleCodeChoice = [this] { return beallit_->choices().penz; };
             kigyujt_->showSettings = [this] { beallit_->exec(); };
+        }
+        if (megj_) {
+            kigyujt_->customerBlock = [this](bool ask) { return megj_->customerBlock(ask); };
+        }
+        if (megnyit_ && mentes_) {
+            // the order commands: open, save, export, mail, transfer, the log
+            rendeles_ = std::make_unique<orders::RendelesMenu>(*dm_, ui::defaultMessages(),
+                                                               main_.get(), kigyujt_.get());
+            rendeles_->Frmmegnyit = megnyit_.get();
+            rendeles_->Frmmentes = mentes_.get();
+            rendeles_->setProgressPanel(kigyujt_->Panel, kigyujt_->grp1, kigyujt_->prbar,
+                                        kigyujt_->DBGridr, kigyujt_->DBGrido);
+            rendeles_->refresh = [this] { kigyujt_->Gombfrissites(true); };
+            rendeles_->clearFreshCollection = [this] { collection_->Ujkigyujtes = false; };
+            rendeles_->install([this](const std::string& path, std::function<void(int)> run) {
+                kigyujt_->setCommand(path, std::move(run));
+            });
         }
         if (keszlet_) {
             // the stock: picking (tag 0) or receiving (tag 1) the order, the stock view

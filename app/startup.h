@@ -16,7 +16,11 @@ class TDM;
 } // namespace store
 
 namespace orders {
+class RendelesMenu;
+class TFrmmegj;
+class TFrmmegnyit;
 class TFrmvevok;
+class Tfrmmentes;
 } // namespace orders
 
 namespace pricing {
@@ -97,6 +101,10 @@ private:
     std::unique_ptr<calc::Collection> collection_;
     std::unique_ptr<TFrmbeallit> beallit_;
     std::unique_ptr<orders::TFrmvevok> vevok_;
+    std::unique_ptr<orders::TFrmmegj> megj_;
+    std::unique_ptr<orders::Tfrmmentes> mentes_;
+    std::unique_ptr<orders::TFrmmegnyit> megnyit_;
+    std::unique_ptr<orders::RendelesMenu> rendeles_;
     std::unique_ptr<pricing::TFrmrabat> rabat_;
     std::unique_ptr<stock::TFrmmanual> manual_;
     std::unique_ptr<stock::TFrmkeszletview> keszletview_;

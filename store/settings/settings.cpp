@@ -101,6 +101,7 @@ void writeChoices(Registry& reg, const SettingsChoices& c, int32_t profil, bool 
     reg.writeBool("arlat", arlat);
     reg.writeInteger("suly", c.suly);
     reg.writeInteger("sep", c.sep);
+    reg.writeString("floppy", c.floppy);
 }
 
 void readStartChoices(const Registry& reg, SettingsChoices& c) {
@@ -129,6 +130,7 @@ void reloadChoices(const Registry& reg, SettingsChoices& c) {
     readInto(reg, "oxal", c.oxal);
     readInto(reg, "nyelv", c.nyelv);
     readInto(reg, "update", c.update);
+    c.floppy = reg.readString("floppy");
 }
 
 CollectionChoices collectionChoices(const SettingsChoices& c) {

@@ -62,12 +62,13 @@ struct SettingsChoices {
     int exp = 0;                  // export target: 0 "Excel", 1 "Open Office"
     int sep = 0;                  // list separator: 0 ";", 1 ","
     bool oxal = false;            // "Oxal szűrés"
+    std::string floppy;           // the transfer folder in place of drive A: (empty: default)
 
     bool operator==(const SettingsChoices&) const = default;
 };
 
 // The apply step's writes: penz, vevo, profil, pauto, update, naplo, hebel, rb1, rb2, kalk,
-// nyelv, exp, oxal, arlat, suly, sep.
+// nyelv, exp, oxal, arlat, suly, sep, and the transfer folder "floppy".
 void writeChoices(Registry& reg, const SettingsChoices& c, int32_t profil, bool arlat);
 // The main window's first activation: penz, exp, vevo, update, naplo, hebel, rb1, rb2, kalk,
 // sep, nyelv, oxal, in this order, each into its option as it is read. A missing value throws

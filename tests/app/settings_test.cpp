@@ -136,6 +136,7 @@ TEST_F(SettingsTest, WhatTheFirstStartStoresTheSecondStartRestores) {
         chooseProfile(d, 62);
         EXPECT_EQ(p.startup.dataEntry()->model().controls().rgpanyag.itemIndex, 1); // "Fa"
         d.rgpnyelv->button(1)->click();
+        d.Eatvitel->setText(QString::fromStdString((dir / "atvitel").string()));
         d.BtnAlkalmaz->click();
         EXPECT_FALSE(d.isVisible());
         // taken over at once, without a restart
@@ -154,6 +155,7 @@ TEST_F(SettingsTest, WhatTheFirstStartStoresTheSecondStartRestores) {
         EXPECT_EQ(p.main().Nyelvindex, 1);
         EXPECT_EQ(p.settings().choices().nyelv, 1);
         EXPECT_TRUE(p.settings().cbauot->isChecked());
+        EXPECT_EQ(p.settings().Eatvitel->text().toStdString(), (dir / "atvitel").string());
         EXPECT_EQ(p.dm().Tbltarol.fieldByName("Profil").asInteger(), 62);
         std::vector<std::string> again;
         store::Table& conv = p.dm().Tblprofil;

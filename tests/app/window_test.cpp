@@ -62,9 +62,10 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     s.run(false);
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created, (std::vector<std::string>{
-                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmmanual", "TFrmbeallit",
-                             "Tfrmkival", "TFrmvevok", "TFrmkeszletview", "Tfrmkeszlet", "TDM",
-                             "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
+                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmmanual", "TFrmmegj",
+                             "TFrmbeallit", "Tfrmkival", "TFrmvevok", "Tfrmmentes", "TFrmmegnyit",
+                             "TFrmkeszletview", "Tfrmkeszlet", "TDM", "Tfrmconvertal",
+                             "TFrmkigyujt", "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
@@ -88,7 +89,7 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     ASSERT_NE(w.action("Egyedi alkatrész"), nullptr);
     EXPECT_FALSE(w.action("Egyedi alkatrész")->isEnabled());
     EXPECT_TRUE(w.action("Névjegy")->isEnabled());
-    for (const char* working : {"Általános...", "Vevő..", "Engedmény..."}) {
+    for (const char* working : {"Általános...", "Vevő..", "Engedmény...", "Redelés.db"}) {
         EXPECT_TRUE(w.action(working)->isEnabled()) << working;
     }
 }
