@@ -1,7 +1,7 @@
 # The Debian package (`cpack -G DEB` in a build folder; scripts/package.sh does it all). It
 # holds what `cmake --install` installs, under /usr. Its dependencies are the runtime packages
-# of the libraries the programs link against, as dpkg-shlibdeps finds them, and Qt's platform
-# plugins, which Qt loads at run time.
+# of the libraries the programs link against, as dpkg-shlibdeps finds them (Qt's X11 platform
+# plugin comes with libqt6gui6).
 set(CPACK_PACKAGE_NAME dirurar)
 set(CPACK_PACKAGE_VENDOR "The Dirurar developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -24,9 +24,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# Qt's own dialogs in Hungarian; opening exported workbooks and the browser
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+# Qt's own dialogs in Hungarian; a native window on Wayland desktops; opening exported
+# workbooks and the browser
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-calc")
 
 include(CPack)
