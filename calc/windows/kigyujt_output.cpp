@@ -31,11 +31,13 @@ void TFrmkigyujt::MegtekintClick(int tag) {
     const bool partial = tag == 1 || tag == 2;
     const bool print = tag == 1 || tag == 3;
     store::Table& list = partial ? dm_.Tblreszossz : dm_.tblkigyujt;
+    bool cancelled = false;
     store::guarded(messages_, [&] {
         fillWindowBlock(tag);
         bindSummary(list);
         if (!fillCustomerBlock(print)) {
-            return; // the notes were cancelled: nothing is printed
+            cancelled = true;
+            return;
         }
         output(summary_.QRposszesit, *summaryPrinter_, print);
         if (tag == 3 && settingFlag("naplo").value_or(false)) {
@@ -44,7 +46,8 @@ void TFrmkigyujt::MegtekintClick(int tag) {
             output(log_.Qrnaplo, *logPrinter_, true);
         }
     });
-    if (!shell || !shell->values().Engedmenylista) {
+    // the notes were cancelled: nothing is printed and nothing more is asked
+    if (cancelled || !shell || !shell->values().Engedmenylista) {
         return;
     }
     if (!print) {

@@ -16,6 +16,7 @@
 #include "ui/dbedit.h"
 #include "ui/dbgrid.h"
 #include "ui/dblookup.h"
+#include "ui/qt_messages.h"
 #include "ui/radio_group.h"
 
 #include <QAbstractButton>
@@ -374,6 +375,38 @@ TEST_F(SettingsTest, HelpOpensInTheProgramsOwnWindow) {
     p.main().action("Tartalom jegyzék")->trigger();
     ASSERT_EQ(p.shown.size(), 1u);
     EXPECT_EQ(p.shown[0].rfind("A súgó nem nyitható meg: ", 0), 0u);
+}
+
+TEST_F(SettingsTest, CancelledNotesPrintNothingAndAskNothing) {
+    // every window speaks through scripted messages: a question nobody expects fails the test
+    store::ScriptedMessages said;
+    ui::setDefaultMessages(&said);
+    {
+        Program p(dir);
+        app::TFrmbeallit& d = p.settings();
+        d.show();
+        d.Cbvevo->setChecked(true); // "Vevő megjelenítés"
+        d.BtnAlkalmaz->click();
+        addOrderRows(p.dm(), 2);
+        calc::TFrmkigyujt& k = p.lists();
+        int printed = 0;
+        k.reportOutput = [&](reports::engine::Report&, bool) {
+            ++printed;
+            return true;
+        };
+        int asked = 0;
+        k.customerBlock = [&](bool ask) {
+            ++asked;
+            EXPECT_TRUE(ask); // printing shows the notes
+            return std::optional<reports::CustomerBlock>();
+        };
+        ASSERT_TRUE(p.main().Engedmenylista);
+        k.MegtekintClick(3);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(printed, 0);
+        EXPECT_EQ(said.count(), 0u) << said.texts().front();
+    }
+    ui::setDefaultMessages(nullptr);
 }
 
 TEST(QtLanguage, QtsOwnDialogsFollowTheDocumentLanguage) {
