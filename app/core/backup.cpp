@@ -396,30 +396,33 @@ bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::Progr
     std::error_code ec;
     fs::create_directories(backup, ec);
 
+    if (direction == CopyDirection::ToBackup) {
+        // every table file holds all its rows once the pending writes are committed, so the
+        // handles stay open on their rows while the files are read
+        dm.session().flushAll();
+        if (const auto failure = copyFileSet(data, backup, names)) {
+            messages.showMessage(failureText(lang, direction, *failure));
+            return false;
+        }
+        return true;
+    }
+
+    // a restore replaces the files: no handle may hold them
     std::vector<Closed> closed;
     if (!store::guarded(messages, [&] { closed = closeHandles(dm); })) {
         return false;
     }
     dm.session().flushAll();
     auto reopen = [&] { return store::guarded(messages, [&] { reopenHandles(closed); }); };
-
-    std::optional<CopyFailure> failure;
-    if (direction == CopyDirection::ToBackup) {
-        failure = copyFileSet(data, backup, names);
-    } else {
-        const fs::path from = source.empty() ? backup : source;
-        failure = heldTable(dm.session(), data, names, lang);
-        if (!failure) {
-            failure = copyFileSet(from, data, names, keptAsideFolder(values.folders));
-        }
+    const fs::path from = source.empty() ? backup : source;
+    std::optional<CopyFailure> failure = heldTable(dm.session(), data, names, lang);
+    if (!failure) {
+        failure = copyFileSet(from, data, names, keptAsideFolder(values.folders));
     }
     if (failure) {
         messages.showMessage(failureText(lang, direction, *failure));
         reopen();
         return false;
-    }
-    if (direction == CopyDirection::ToBackup) {
-        return reopen();
     }
     try {
         reopenHandles(closed);

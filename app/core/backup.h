@@ -61,13 +61,15 @@ std::optional<CopyFailure> copyFileSet(const std::filesystem::path& from,
 // ---- backup and restore ----
 enum class CopyDirection { ToBackup, FromBackup };
 
-// `Mentesmasolas`: the customer, order header, order line and stock handles (and the order
-// summary's stock view, which looks into the stock) are closed, the backup set copied as a
-// whole towards the backup folder or back from it (or from `source`, such as the folder of
-// the files an earlier restore replaced), and the handles opened again on the rows they were
-// on. A restore keeps the replaced files in keptAsideFolder(), refuses tables another program
-// holds, and when the restored files are no tables puts the replaced ones back. Failures are
-// told through `messages` (Hungarian or English by Nyelvindex); true when the set was copied.
+// `Mentesmasolas`: the backup set copied as a whole towards the backup folder or back from it
+// (or from `source`, such as the folder of the files an earlier restore replaced). A backup
+// reads the table files once the pending writes are committed, the handles staying open. A
+// restore closes the customer, order header, order line and stock handles (and the order
+// summary's stock view, which looks into the stock), refuses tables still held by this or
+// another program, keeps the replaced files in keptAsideFolder(), and opens the handles again
+// on the rows they were on; when the restored files are no tables it puts the replaced ones
+// back. Failures are told through `messages` (Hungarian or English by Nyelvindex); true when
+// the set was copied.
 bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::ProgramValues& values,
                    CopyDirection direction, const std::filesystem::path& source = {});
 
