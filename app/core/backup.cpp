@@ -372,8 +372,12 @@ std::optional<CopyFailure> heldTable(store::Session& session, const fs::path& fo
         }
         bool held = session.findOpen(file) != nullptr;
         if (!held) {
-            store::FileLock lock(fs::path(store::tableKey(file) + ".lck"));
-            held = !lock.set(store::FileLock::Mode::Exclusive);
+            try {
+                store::FileLock lock(fs::path(store::tableKey(file) + ".lck"));
+                held = !lock.set(store::FileLock::Mode::Exclusive);
+            } catch (const std::exception& x) {
+                return CopyFailure{file.string(), x.what()}; // the folder cannot be written
+            }
         }
         if (held) {
             return CopyFailure{file.string(), inUseText(Nyelvindex)};
