@@ -86,24 +86,6 @@ int splashStepCount() {
     return n;
 }
 
-std::optional<fs::path> findInstallation(const fs::path& programFile) {
-    std::vector<fs::path> candidates;
-    if (const char* h = std::getenv("DIRURAR_HOME"); h && *h) {
-        candidates.emplace_back(h);
-    }
-    std::error_code ec;
-    candidates.push_back(fs::current_path(ec));
-    if (!programFile.empty()) {
-        candidates.push_back(fs::absolute(programFile, ec).parent_path());
-    }
-    for (const auto& c : candidates) {
-        if (fs::is_regular_file(c / "aliases.ini", ec)) {
-            return c;
-        }
-    }
-    return std::nullopt;
-}
-
 Startup::Startup(store::Session& session) : session_(session) {}
 
 Startup::~Startup() {

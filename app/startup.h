@@ -59,10 +59,6 @@ const std::vector<CreationStep>& creationOrder();
 // The number of splash steps of a start-up: the bar is full after the last creation.
 int splashStepCount();
 
-// The installation the program works on: $DIRURAR_HOME, else the current folder, else the
-// folder of the program file, whichever first holds an aliases.ini.
-std::optional<std::filesystem::path> findInstallation(const std::filesystem::path& programFile);
-
 class Startup {
 public:
     explicit Startup(store::Session& session);

@@ -1,6 +1,7 @@
 // dirurar-setup: creates a demo installation (or, with --large, the benchmark installation)
 // in a new or empty folder and tells what it made.
 #include "setup/demo.h"
+#include "setup/empty.h"
 
 #include <chrono>
 #include <cstdio>
@@ -14,10 +15,11 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: dirurar-setup [--large] [--seed N] DIR\n"
+    std::fprintf(stderr, "usage: dirurar-setup [--large | --empty] [--seed N] DIR\n"
                          "Creates a demo installation of the fittings ordering program in DIR,\n"
                          "which must be missing or empty. --large makes the benchmark\n"
-                         "installation (100 000 price-list parts, 20 000 module parts).\n");
+                         "installation (100 000 price-list parts, 20 000 module parts), --empty\n"
+                         "one without master data, for the maker's own.\n");
     return 1;
 }
 
@@ -31,11 +33,14 @@ std::string megabytes(std::uintmax_t bytes) {
 
 int main(int argc, char** argv) {
     setup::Options options;
+    bool empty = false;
     std::string dir;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--large") {
             options.large = true;
+        } else if (a == "--empty") {
+            empty = true;
         } else if (a == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             const unsigned long v = std::strtoul(argv[++i], &end, 10);
@@ -54,14 +59,22 @@ int main(int argc, char** argv) {
     if (dir.empty()) {
         return usage();
     }
+    if (empty && options.large) {
+        return usage();
+    }
     try {
         const auto start = std::chrono::steady_clock::now();
-        setup::createInstallation(dir, options);
+        if (empty) {
+            setup::createEmptyInstallation(dir);
+        } else {
+            setup::createInstallation(dir, options);
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const fs::path root = fs::absolute(dir);
         std::printf("%s installation created in %s (%.1f s)\n",
-                    options.large ? "Benchmark" : "Demo", root.string().c_str(), seconds);
+                    empty ? "Empty" : (options.large ? "Benchmark" : "Demo"), root.string().c_str(),
+                    seconds);
         std::printf("\nTables:\n");
         for (const auto& t : setup::countTables(root)) {
             std::printf("  %-28s %8zu rows\n", t.file.string().c_str(), t.rows);
