@@ -695,6 +695,18 @@ void DataSet::disableControls() {
     }
 }
 
+bool DataSet::rollbackGroupedWrites() {
+    checkActive();
+    if (disableCount_ == 0) {
+        throw EngineError(errc::BadState,
+                          name_ + ": writes are undone only while the refresh is suspended");
+    }
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) {
+        cancel();
+    }
+    return store_->rollback();
+}
+
 void DataSet::enableControls() {
     if (disableCount_ == 0) {
         return;

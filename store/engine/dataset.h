@@ -228,6 +228,11 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return disableCount_ > 0; }
+    // Undoes every write made to this handle's table since its refresh was suspended (also the
+    // writes other handles made to the table in the same stretch): a pending edit or insert is
+    // cancelled, the grouped transaction rolled back and the rows read again from the file.
+    // Only while the refresh is suspended; false when there was nothing to undo.
+    bool rollbackGroupedWrites();
     int disableCount() const { return disableCount_; }
 
     void addObserver(DataSetObserver* o);

@@ -752,6 +752,21 @@ void SharedTable::flush() {
     }
 }
 
+bool SharedTable::rollback() {
+    if (!file_ || !file_->inTransaction()) {
+        return false;
+    }
+    file_->rollback();
+    for (auto* l : std::vector<TableListener*>(listeners_)) {
+        l->tableAboutToReload();
+    }
+    load();
+    for (auto* l : std::vector<TableListener*>(listeners_)) {
+        l->tableReset();
+    }
+    return true;
+}
+
 void SharedTable::addListener(TableListener* l) {
     listeners_.push_back(l);
 }

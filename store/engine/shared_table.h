@@ -131,6 +131,10 @@ public:
     void endGroup();
     // Commits a pending grouped transaction now (before a query reads the file).
     void flush();
+    // Undoes every write of the pending grouped transaction: it is rolled back and the rows are
+    // read again from the file, so that every handle on the table (and every lookup into it)
+    // sees them as they were when the stretch began. False when nothing was pending.
+    bool rollback();
 
     // Rereads the file when another process changed it. True when it was reread.
     bool reloadIfChanged();

@@ -506,6 +506,13 @@ void TableFile::commit() {
     }
 }
 
+void TableFile::rollback() {
+    if (inTransaction_) {
+        inTransaction_ = false;
+        exec("ROLLBACK");
+    }
+}
+
 int64_t TableFile::dataVersion() {
     int64_t v = 0;
     if (sqlite3_step(dataVersion_) == SQLITE_ROW) {

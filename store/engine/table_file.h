@@ -47,6 +47,8 @@ public:
 
     void begin();
     void commit();
+    // Undoes every write of the open transaction.
+    void rollback();
     bool inTransaction() const { return inTransaction_; }
     // Changes when another connection (another process) committed to the file.
     int64_t dataVersion();

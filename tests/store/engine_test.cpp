@@ -414,6 +414,42 @@ TEST_F(PartsTest, SuspendedStretchCommitsOnceWhenResumed) {
     t->removeObserver(&obs);
 }
 
+TEST_F(PartsTest, RollbackUndoesTheStretchForEveryHandle) {
+    auto writer = handle("arlista");
+    auto reader = handle("arlista");
+    writer->open();
+    reader->open();
+    ASSERT_TRUE(reader->findKey({Value("300")}));
+    {
+        ControlsDisabled guard(*writer);
+        ASSERT_TRUE(writer->findKey({Value("100")}));
+        writer->edit();
+        writer->fieldByName("PREIS").setAsFloat(99.0);
+        writer->post();
+        add(*writer, {{"BSNR", "500"}});
+        ASSERT_TRUE(writer->findKey({Value("200")}));
+        writer->deleteRecord();
+        EXPECT_EQ(reader->recordCount(), 4);
+        writer->edit();
+        writer->fieldByName("PREIS").setAsFloat(7.0); // left unposted
+        EXPECT_TRUE(writer->rollbackGroupedWrites());
+        EXPECT_EQ(writer->state(), DataSetState::Browse);
+        EXPECT_FALSE(writer->rollbackGroupedWrites()); // nothing pending any more
+    }
+    // the rows, the other handle's position and the file are as before the stretch
+    EXPECT_EQ(column(*writer, "BSNR"), (std::vector<std::string>{"100", "200", "300", "400"}));
+    EXPECT_EQ(reader->fieldByName("BSNR").asString(), "300");
+    ASSERT_TRUE(writer->findKey({Value("100")}));
+    EXPECT_EQ(writer->fieldByName("PREIS").asFloat(), 10.0);
+    writer->close();
+    reader->close();
+    auto fresh = handle("arlista");
+    fresh->open();
+    EXPECT_EQ(fresh->recordCount(), 4);
+    // outside a stretch there is nothing to undo
+    EXPECT_THROW(fresh->rollbackGroupedWrites(), EngineError);
+}
+
 TEST_F(PartsTest, EmptyTableAndLocalSql) {
     Query q(session, "q1");
     q.setAlias("diploma");
