@@ -10,6 +10,7 @@
 #include "calc/windows/Tfrmkival.h"
 #include "dirurar_version.h"
 #include "store/format/format.h"
+#include "store/rules/dm_rules.h"
 #include "store/settings/files.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
@@ -767,6 +768,8 @@ void TFrmvasalatok::Profilbetoltes() {
 PartUsage TFrmvasalatok::Alkatreszhasznalat(const std::string& bsnr) {
     PartUsage u;
     if (dm_) {
+        // the mark the delete guard set: the row being deleted belongs to the price list
+        const bool Torlesvizsgalat = rules_ && rules_->state.Torlesvizsgalat;
         u = app::Alkatreszhasznalat(*dm_, bsnr, Torlesvizsgalat,
                                     [this](const std::string& m) { showMessage(m); });
     }

@@ -45,7 +45,6 @@ public:
     std::unique_ptr<BadPartList> Bsnrhibalista;
     bool Elsoaktivalas = true;
     bool Hattercsere = false;
-    bool Torlesvizsgalat = false;
     std::array<bool, 6> Hasznalatjelzok{};
     std::string Uzenet;
     std::string Memolabj; // the settings dialog's footer memo

@@ -7,7 +7,14 @@
 #include "calc/collection.h"
 #include "calc/prices.h"
 #include "calc/windows/TFrmkigyujt.h"
+#include "calc/windows/TFrmprofil.h"
+#include "calc/windows/Tfrmconvertal.h"
 #include "calc/windows/Tfrmkival.h"
+#include "master/windows/TFrmRendezes.h"
+#include "master/windows/TPDlkarbantart.h"
+#include "master/windows/Tfrmgmasol.h"
+#include "master/windows/Tfrmmasolmod.h"
+#include "master/windows/report_dialogs.h"
 #include "orders/windows/TFrmmegj.h"
 #include "orders/windows/TFrmmegnyit.h"
 #include "orders/windows/TFrmvevok.h"
@@ -92,6 +99,7 @@ Startup::~Startup() {
     reports::PreviewWindow::loadSize = nullptr;
     reports::PreviewWindow::saveSize = nullptr;
     password_.reset();
+    releaseMasterWindows();
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
     }
@@ -280,9 +288,13 @@ void Startup::create(const CreationStep& s) {
         } catch (const std::exception& x) {
             main_->showMessage(x.what());
         }
+        createMasterWindow(cls);
     } else if (cls == "TPasswordDlg") {
         password_ = std::make_unique<TPasswordDlg>(main_.get());
         password_->showMessage = [this](const std::string& m) { main_->showMessage(m); };
+        wireMasterData();
+    } else if (createMasterWindow(cls)) {
+        // a master data or profile window (startup_master.cpp)
     } else {
         return; // a window that is not part of the program yet
     }
@@ -309,6 +321,12 @@ void Startup::ensureDataModule() {
         });
     };
     collection_ = std::make_unique<calc::Collection>(*dm_, *rules_, ui::defaultMessages());
+    // the delete guard checks a price-list part's use through the main window, whose deletion
+    // mark is the rules' own
+    main_->setRules(rules_.get());
+    rules_->hooks.partUsage = [this](const std::string& bsnr, bool) {
+        return main_->Alkatreszhasznalat(bsnr).Hasznalatjelzok;
+    };
 }
 
 void Startup::run(bool showSplash) {

@@ -38,7 +38,18 @@ class Collection;
 class Prices;
 class TFrmkigyujt;
 class Tfrmkival;
+class TFrmprofil;
+class Tfrmconvertal;
 } // namespace calc
+
+namespace master {
+class TFrmRendezes;
+class TFrmgarnitur;
+class TPDlkarbantart;
+class Tfrmgmasol;
+class Tfrmmasolmod;
+class Tfrmmodulnyomtat;
+} // namespace master
 
 namespace app {
 
@@ -75,6 +86,16 @@ public:
     calc::Collection* collection() const { return collection_.get(); }
     calc::Prices* prices() const { return prices_.get(); }
     store::DataModuleRules* rules() const { return rules_.get(); }
+    master::TPDlkarbantart* maintenanceDialog() const { return karbantart_.get(); }
+    calc::TFrmprofil* profileSheet() const { return profil_.get(); }
+    calc::Tfrmconvertal* profileChange() const { return convertal_.get(); }
+    master::Tfrmmodulnyomtat* modulePrint() const { return modulnyomtat_.get(); }
+    master::TFrmgarnitur* setPrint() const { return garnitur_.get(); }
+
+    // "Dirurar..." (tag 1) and "Profil adatlap" (tag 2): the password, then the maintenance
+    // dialog or the profile data sheet to edit; "Profil adatlap megtekint": the sheet to look at.
+    void Karbantart1Click(int tag);
+    void Profiladatlap1Click();
 
     // what the start-up did, for the curious and the tests
     std::vector<std::string> created; // the classes created, in order
@@ -88,6 +109,12 @@ private:
     // The data module object with its rules, prices and collection. It opens nothing, so the
     // windows created before its creation step may hold it already.
     void ensureDataModule();
+    // The master data windows and the profile windows (startup_master.cpp): made when `cls`
+    // names one of them (true), and their hooks into the shell, the settings and the
+    // collection window once every window exists.
+    bool createMasterWindow(const std::string& cls);
+    void wireMasterData();
+    void releaseMasterWindows();
 
     store::Session& session_;
     std::unique_ptr<TFrmvasalatok> main_;
@@ -108,6 +135,14 @@ private:
     std::unique_ptr<calc::Tfrmkival> kival_;
     std::unique_ptr<calc::TFrmkigyujt> kigyujt_;
     std::unique_ptr<TPasswordDlg> password_;
+    std::unique_ptr<master::Tfrmmasolmod> masolmod_;
+    std::unique_ptr<master::TFrmRendezes> rendezes_;
+    std::unique_ptr<calc::TFrmprofil> profil_;
+    std::unique_ptr<master::TPDlkarbantart> karbantart_;
+    std::unique_ptr<master::Tfrmgmasol> gmasol_;
+    std::unique_ptr<master::Tfrmmodulnyomtat> modulnyomtat_;
+    std::unique_ptr<master::TFrmgarnitur> garnitur_;
+    std::unique_ptr<calc::Tfrmconvertal> convertal_;
     Tfrmnyito* splash_ = nullptr;
 };
 

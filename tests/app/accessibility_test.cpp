@@ -84,6 +84,9 @@ TEST(Accessibility, EveryControlOfEveryWindowHasAName) {
         std::map<std::string, std::vector<std::string>> unnamed;
         std::set<std::string> windows;
         for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<const QComboBox*>(top->parentWidget())) {
+                continue; // a combo box's drop-down list, named by its combo box
+            }
             const std::string window =
                 top->windowTitle().toStdString() + " (" + top->metaObject()->className() + ")";
             windows.insert(window);

@@ -62,10 +62,12 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     s.run(false);
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created, (std::vector<std::string>{
-                             "TFrmvasalatok", "Tfrmnyito", "TFrmrabat", "TFrmmanual", "TFrmmegj",
-                             "TFrmbeallit", "Tfrmkival", "TFrmvevok", "Tfrmmentes", "TFrmmegnyit",
-                             "TFrmkeszletview", "Tfrmkeszlet", "TDM", "Tfrmconvertal",
-                             "TFrmkigyujt", "TPasswordDlg"}));
+                             "TFrmvasalatok", "Tfrmnyito", "Tfrmmasolmod", "TFrmrabat",
+                             "TFrmRendezes", "TFrmprofil", "TFrmprofilneve", "TFrmmanual",
+                             "TFrmmegj", "TPDlkarbantart", "TFrmbeallit", "Tfrmkival",
+                             "Tfrmgmasol", "Tfrmmodulnyomtat", "TFrmgarnitur", "TFrmvevok",
+                             "Tfrmmentes", "TFrmmegnyit", "TFrmkeszletview", "Tfrmkeszlet", "TDM",
+                             "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
