@@ -66,8 +66,8 @@ struct CsvExportResult {
 
 // Writes every price-list row (of `options.group` when set) in part-number order: BSNR;BSNR2;
 // ARTIKEL;BEZEICHN;Grupp;PREIS;Kpreis;PE;Kpe;Nemet;Szerb, Windows-1250, CR LF, no header.
-CsvExportResult exportCsv(store::TDM& dm, store::Messages& messages,
-                          const store::Folders& folders, const CsvExportOptions& options = {});
+CsvExportResult exportCsv(store::TDM& dm, store::Messages& messages, const store::Folders& folders,
+                          const CsvExportOptions& options = {});
 
 // ---- spreadsheet export and import (text\arlista.xls) ----
 struct WorkbookExchangeResult {
