@@ -304,7 +304,14 @@ private:
 
 bool digraphLetter(unsigned char c) {
     switch (c | 0x20) {
-    case 'c': case 'd': case 'g': case 'l': case 'n': case 's': case 't': case 'z':
+    case 'c':
+    case 'd':
+    case 'g':
+    case 'l':
+    case 'n':
+    case 's':
+    case 't':
+    case 'z':
         return true;
     default:
         return false;
@@ -360,6 +367,60 @@ int collateElements(std::string_view a, std::string_view b, bool caseInsensitive
         return secondary;
     }
     return caseInsensitive ? 0 : tertiary;
+}
+
+void appendCollationKey(std::string& out, std::string_view text, bool caseInsensitive) {
+    // primaries (three bytes each, never all zero) ended by three zero bytes; then the
+    // secondaries and the tertiaries, one byte each: two texts with the same primaries have
+    // as many elements, so the later levels compare element by element as collate() does
+    // plain ASCII without a letter that can start a digraph (part numbers, codes): one
+    // element per character, no accents
+    bool plain = true;
+    bool upper = false;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x80 || digraphLetter(c)) {
+            plain = false;
+            break;
+        }
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (plain) {
+        for (const char ch : text) {
+            const uint32_t p = asciiPrimary(static_cast<unsigned char>(ch));
+            out += static_cast<char>((p >> 16) & 0xFF);
+            out += static_cast<char>((p >> 8) & 0xFF);
+            out += static_cast<char>(p & 0xFF);
+        }
+        out.append(3, '\0');
+        out.append(text.size(), '\0');
+        if (!caseInsensitive) {
+            if (!upper) {
+                out.append(text.size(), '\0');
+            } else {
+                for (const char ch : text) {
+                    out += static_cast<char>(ch >= 'A' && ch <= 'Z' ? 2 : 0);
+                }
+            }
+        }
+        return;
+    }
+    std::string second;
+    std::string third;
+    Elements es(text);
+    Element e;
+    while (es.next(e)) {
+        out += static_cast<char>((e.primary >> 16) & 0xFF);
+        out += static_cast<char>((e.primary >> 8) & 0xFF);
+        out += static_cast<char>(e.primary & 0xFF);
+        second += static_cast<char>(e.secondary);
+        third += static_cast<char>(e.tertiary);
+    }
+    out.append(3, '\0');
+    out += second;
+    if (!caseInsensitive) {
+        out += third;
+    }
 }
 
 int collate(std::string_view a, std::string_view b, bool caseInsensitive) {

@@ -11,6 +11,7 @@
 // letter. Case decides last, lower case first, and only in a case-sensitive comparison.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace store {
@@ -19,5 +20,8 @@ namespace store {
 int collate(std::string_view a, std::string_view b, bool caseInsensitive);
 // The same order worked out element by element, without the quick path (for tests).
 int collateElements(std::string_view a, std::string_view b, bool caseInsensitive);
+// Appends the text's sort key: comparing two keys byte by byte (memcmp) orders them as
+// collate() orders the texts, and equal keys mean collate() answers 0.
+void appendCollationKey(std::string& out, std::string_view text, bool caseInsensitive);
 
 } // namespace store

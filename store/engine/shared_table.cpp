@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace store {
 
@@ -69,13 +70,103 @@ bool OrderedIndex::Cmp::operator()(uint32_t a, uint32_t b) const {
 OrderedIndex::OrderedIndex(const SharedTable& table, IndexDef def, std::vector<int> columns)
     : def_(std::move(def)), cmp_{&table, std::move(columns), def_.caseInsensitive}, set_(cmp_) {}
 
-void OrderedIndex::rebuild(std::vector<int> columns, std::vector<uint32_t> liveSlots) {
-    cmp_.columns = std::move(columns);
+namespace {
+
+// Appends a value's sort key: keys compared byte by byte order the values as compareValues()
+// does. False when the value has no such key (a number a double cannot hold exactly).
+bool appendSortKey(std::string& out, const Value& v, bool caseInsensitive) {
+    if (v.isNull()) {
+        out += '\x01';
+        return true;
+    }
+    if (v.isText()) {
+        out += '\x03';
+        appendCollationKey(out, v.textValue(), caseInsensitive);
+        return true;
+    }
+    double d = 0;
+    if (v.isInt()) {
+        const int64_t i = v.intValue();
+        if (i > (int64_t{1} << 53) || i < -(int64_t{1} << 53)) {
+            return false;
+        }
+        d = static_cast<double>(i);
+    } else {
+        d = v.floatValue();
+        if (std::isnan(d)) {
+            return false;
+        }
+    }
+    if (d == 0) {
+        d = 0; // -0 and 0 are equal
+    }
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    bits = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+    out += '\x02';
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        out += static_cast<char>((bits >> shift) & 0xFF);
+    }
+    return true;
+}
+
+} // namespace
+
+void OrderedIndex::sortSlots(const Cmp& cmp, std::vector<uint32_t>& slots) {
+    // The keys of each row are worked out once and compared as bytes, instead of collating
+    // the texts of two rows at each of the n log n comparisons of a sort.
+    std::string keys;
+    keys.reserve(slots.size() * 24);
+    struct Entry {
+        uint32_t offset;
+        uint32_t length;
+        uint32_t slot;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(slots.size());
+    for (uint32_t s : slots) {
+        const size_t start = keys.size();
+        const Row& r = cmp.table->row(s);
+        for (int c : cmp.columns) {
+            if (!appendSortKey(keys, r[static_cast<size_t>(c)], cmp.caseInsensitive)) {
+                std::sort(slots.begin(), slots.end(), cmp);
+                return;
+            }
+        }
+        if (keys.size() > 0xFFFFFFFFu) {
+            std::sort(slots.begin(), slots.end(), cmp);
+            return;
+        }
+        entries.push_back(
+            Entry{static_cast<uint32_t>(start), static_cast<uint32_t>(keys.size() - start), s});
+    }
+    const char* base = keys.data();
+    std::sort(entries.begin(), entries.end(), [base](const Entry& a, const Entry& b) {
+        const int r = std::memcmp(base + a.offset, base + b.offset, std::min(a.length, b.length));
+        if (r != 0) {
+            return r < 0;
+        }
+        if (a.length != b.length) {
+            return a.length < b.length;
+        }
+        return a.slot < b.slot;
+    });
+    for (size_t i = 0; i < entries.size(); ++i) {
+        slots[i] = entries[i].slot;
+    }
+}
+
+void OrderedIndex::fill(std::vector<uint32_t> liveSlots) {
     set_ = Set(cmp_);
-    std::sort(liveSlots.begin(), liveSlots.end(), cmp_);
+    sortSlots(cmp_, liveSlots);
     for (uint32_t s : liveSlots) {
         set_.insert(set_.end(), s);
     }
+}
+
+void OrderedIndex::rebuild(std::vector<int> columns, std::vector<uint32_t> liveSlots) {
+    cmp_.columns = std::move(columns);
+    fill(std::move(liveSlots));
 }
 
 int OrderedIndex::compareSlots(uint32_t a, uint32_t b) const {
@@ -170,6 +261,9 @@ void SharedTable::load() {
         paradoxSource_ = false;
         file_ = TableFile::open(path_);
         schema_ = file_->schema();
+        const size_t expected = file_->sizeHint();
+        slots_.reserve(expected);
+        byRowid_.reserve(expected);
         file_->loadRows([this](int64_t rowid, Row&& r) {
             const auto slot = static_cast<uint32_t>(slots_.size());
             byRowid_.emplace(rowid, slot);
@@ -283,11 +377,7 @@ OrderedIndex& SharedTable::index(const IndexDef& def) {
             order.push_back(s);
         }
     }
-    const auto& cmp = ix->set().key_comp();
-    std::sort(order.begin(), order.end(), cmp);
-    for (uint32_t s : order) {
-        ix->set().insert(ix->set().end(), s);
-    }
+    ix->fill(std::move(order));
     indexes_.push_back(std::move(ix));
     return *indexes_.back();
 }

@@ -62,6 +62,10 @@ public:
     Set& set() { return set_; }
     // Refills the index from the live slots (after the rows were reread or emptied).
     void rebuild(std::vector<int> columns, std::vector<uint32_t> liveSlots);
+    // Fills the empty index with the given live slots.
+    void fill(std::vector<uint32_t> liveSlots);
+    // Puts the slots in the order of `cmp` (ties by slot).
+    static void sortSlots(const Cmp& cmp, std::vector<uint32_t>& slots);
 
 private:
     IndexDef def_;

@@ -2,6 +2,7 @@
 
 #include "store/engine/errors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sqlite3.h>
@@ -301,7 +302,8 @@ bool TableFile::isTableFile(const fs::path& file) {
 std::unique_ptr<TableFile> TableFile::open(const fs::path& file) {
     std::unique_ptr<TableFile> t(new TableFile());
     t->path_ = file;
-    t->db_ = openDb(file, SQLITE_OPEN_READWRITE);
+    // a table file is used by one thread: no locking inside SQLite
+    t->db_ = openDb(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     t->exec("PRAGMA journal_mode=DELETE");
     t->exec("PRAGMA synchronous=FULL");
     t->readSchema();
@@ -421,6 +423,16 @@ void TableFile::loadRows(const std::function<void(int64_t, Row&&)>& sink) {
     if (rc != SQLITE_DONE) {
         fail("cannot read rows", errc::Corrupt);
     }
+}
+
+size_t TableFile::sizeHint() {
+    sqlite3_stmt* st = prepare("SELECT max(rowid) FROM " + quoteIdent(schema_.tableName));
+    int64_t n = 0;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        n = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    return static_cast<size_t>(std::clamp<int64_t>(n, 0, 1 << 24));
 }
 
 void TableFile::bindRow(sqlite3_stmt* st, const Row& row, int firstParam) {

@@ -34,6 +34,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     void loadRows(const std::function<void(int64_t rowid, Row&& row)>& sink);
+    // About how many rows the table holds (for reserving room before loadRows).
+    size_t sizeHint();
 
     // Writes; each is one atomic change unless a transaction is open.
     int64_t insert(const Row& row); // returns the new rowid

@@ -150,6 +150,52 @@ TEST_F(PartsTest, NavigationOrdersAndBookmarks) {
     EXPECT_EQ(column(*t, "BSNR"), (std::vector<std::string>{"200", "400", "300", "100"}));
 }
 
+TEST_F(StoreTest, AnIndexBuiltOnOpeningOrdersAsTheLiveIndexDid) {
+    // the rows of a reopened table are sorted afresh; that order must be the one the index
+    // kept while the rows were posted one by one (nulls, numbers of either sign, texts whose
+    // order the collation decides, repeats)
+    create("vegyes", {{"N", FieldType::Float}, {"T", FieldType::Text, 20}, {"I", FieldType::Int32}},
+           {{"nt", {"N", "T"}, false}, {"tci", {"T"}, false, true}, {"it", {"I", "T"}, false}});
+    const std::vector<Value> numbers = {Value(),      Value(-2.5),    Value(-0.0), Value(0.0),
+                                        Value(1e300), Value(-1e-300), Value(3.0),  Value(2.75)};
+    const std::vector<Value> texts = {
+        Value(),        Value("csak"), Value("cukor"), Value("Csak"), Value("kassza"),
+        Value("kasza"), Value("öt"),   Value("12"),    Value("ótt"),  Value("")};
+    const std::vector<Value> ints = {Value(), Value(-7), Value(0), Value(2147483647), Value(5)};
+    std::mt19937 rng(3);
+    auto walk = [&](const char* index) {
+        auto t = handle("vegyes");
+        t->open();
+        t->setIndexName(index);
+        std::vector<std::string> out;
+        for (t->first(); !t->eof(); t->next()) {
+            out.push_back(t->fieldByName("N").asString() + "|" + t->fieldByName("T").asString() +
+                          "|" + t->fieldByName("I").asString());
+        }
+        return out;
+    };
+    std::vector<std::vector<std::string>> live;
+    {
+        auto t = handle("vegyes");
+        t->open();
+        for (const char* ix : {"nt", "tci", "it"}) {
+            EXPECT_TRUE(walk(ix).empty()); // the indexes exist before the first row
+        }
+        for (int k = 0; k < 300; ++k) {
+            add(*t, {{"N", numbers[rng() % numbers.size()]},
+                     {"T", texts[rng() % texts.size()]},
+                     {"I", ints[rng() % ints.size()]}});
+        }
+        for (const char* ix : {"nt", "tci", "it"}) {
+            live.push_back(walk(ix));
+        }
+    }
+    size_t i = 0;
+    for (const char* ix : {"nt", "tci", "it"}) {
+        EXPECT_EQ(walk(ix), live[i++]) << ix;
+    }
+}
+
 TEST_F(PartsTest, AnEditKeepsEveryIndexInOrder) {
     auto t = handle("arlista");
     t->open();
@@ -559,6 +605,38 @@ TEST(Collate, QuickPathAgreesWithTheFullOrder) {
             const int fast = collate(a, b, ci);
             const int full = collateElements(a, b, ci);
             ASSERT_EQ((fast > 0) - (fast < 0), (full > 0) - (full < 0))
+                << "'" << a << "' vs '" << b << "' ci=" << ci;
+        }
+    }
+}
+
+TEST(Collate, SortKeysOrderAsTheTextsDo) {
+    // indexes are built by sorting these keys: byte order of the keys must be the collation's
+    // order, equal keys exactly the texts collate() calls equal
+    const std::vector<std::string> pieces = {
+        "c", "s", "z", "d", "g", "y", "n", "a", "á",
+        "o", "ö", "ő", "A", "S", "Z", "1", "9", " ",
+        "-", "t", "ß", "€", "Č", "b", "E", "0", std::string(1, '\0')};
+    std::mt19937 rng(5);
+    auto text = [&] {
+        std::string s;
+        const int len = static_cast<int>(rng() % 7);
+        for (int i = 0; i < len; ++i) {
+            s += pieces[rng() % pieces.size()];
+        }
+        return s;
+    };
+    for (int k = 0; k < 20000; ++k) {
+        const std::string a = text();
+        const std::string b = text();
+        for (bool ci : {false, true}) {
+            std::string ka;
+            std::string kb;
+            appendCollationKey(ka, a, ci);
+            appendCollationKey(kb, b, ci);
+            const int byKey = ka.compare(kb);
+            const int byText = collate(a, b, ci);
+            ASSERT_EQ((byKey > 0) - (byKey < 0), (byText > 0) - (byText < 0))
                 << "'" << a << "' vs '" << b << "' ci=" << ci;
         }
     }
