@@ -649,6 +649,11 @@ std::string valueText(const Value& v) {
 }
 } // namespace
 
+std::vector<std::string> previewCells(const PriceListChange& c) {
+    return {changeKindText(c.kind), c.key, c.field, valueText(c.before), valueText(c.after),
+            priceChangePercent(c)};
+}
+
 std::vector<std::string> previewLines(const ReadingResult& result) {
     std::vector<std::string> out;
     const auto counts = result.counts();
@@ -658,9 +663,7 @@ std::vector<std::string> previewLines(const ReadingResult& result) {
     }
     out.push_back(store::fmt::joinCsvLine({"Változás", "Cikkszám", "Mező", "Régi", "Új", "%"}));
     for (const auto& c : result.changes) {
-        out.push_back(
-            store::fmt::joinCsvLine({changeKindText(c.kind), c.key, c.field, valueText(c.before),
-                                     valueText(c.after), priceChangePercent(c)}));
+        out.push_back(store::fmt::joinCsvLine(previewCells(c)));
     }
     return out;
 }

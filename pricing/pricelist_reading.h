@@ -154,6 +154,8 @@ std::vector<std::string> previewLines(const ReadingResult& result);
 // Writes the preview as a CSV file (Windows-1250, CR LF). False with the reason in *error.
 bool writePreviewCsv(const ReadingResult& result, const std::filesystem::path& file,
                      std::string* error = nullptr);
+// One change as the preview's row shows it: kind, part, field, old, new, % for prices.
+std::vector<std::string> previewCells(const PriceListChange& change);
 // The percentage of a price change (new / old − 1) × 100; empty when not computable.
 std::string priceChangePercent(const PriceListChange& change);
 
