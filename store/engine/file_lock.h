@@ -2,23 +2,23 @@
 // system releases it when the process ends, however it ends.
 #pragma once
 
+#include "store/engine/backend.h"
+
 #include <filesystem>
 
 namespace store {
 
-class FileLock {
+class FileLock : public TableLock {
 public:
-    enum class Mode { None, Shared, Exclusive };
-
     explicit FileLock(std::filesystem::path lockFile);
-    ~FileLock();
+    ~FileLock() override;
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     // Changes the held mode; false when another process holds a conflicting lock (the mode
     // held before is kept then).
-    bool set(Mode mode);
-    Mode mode() const { return mode_; }
+    bool set(Mode mode) override;
+    Mode mode() const override { return mode_; }
 
 private:
     std::filesystem::path path_;

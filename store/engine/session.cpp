@@ -131,6 +131,10 @@ fs::path Session::resolveTable(std::string_view alias, std::string_view table) c
     return exact;
 }
 
+StorageBackend& Session::backendFor(const fs::path&) const {
+    return fileBackend();
+}
+
 std::shared_ptr<SharedTable> Session::findOpen(const fs::path& file) const {
     auto it = open_.find(tableKey(file));
     return it == open_.end() ? nullptr : it->second.lock();
@@ -163,18 +167,14 @@ void Session::createTable(const fs::path& file, const TableSchema& schema) {
     if (findOpen(file)) {
         throw EngineError(errc::TableBusy, "Table is open: " + file.string());
     }
-    TableFile::create(file, schema);
+    backendFor(file).create(file, schema);
 }
 
 void Session::deleteTable(const fs::path& file) {
     if (auto t = findOpen(file)) {
         throw EngineError(errc::TableBusy, "Table is open: " + file.string());
     }
-    std::error_code ec;
-    fs::remove(file, ec);
-    if (ec) {
-        throw EngineError(errc::Io, "cannot delete " + file.string() + ": " + ec.message());
-    }
+    backendFor(file).remove(file);
 }
 
 void Session::flushAll() {

@@ -13,6 +13,7 @@
 namespace store {
 
 class SharedTable;
+class StorageBackend;
 
 // A record of `childTable` whose `childFields` equal the `parentFields` of a record of
 // `parentTable` (both in the same folder) keeps that record from being deleted.
@@ -55,6 +56,8 @@ public:
     std::filesystem::path resolveTable(std::string_view alias, std::string_view table) const;
 
     // ---- tables ----
+    // The back end that keeps a table of the given path.
+    StorageBackend& backendFor(const std::filesystem::path& table) const;
     std::shared_ptr<SharedTable> acquire(const std::filesystem::path& file, bool exclusive);
     void release(const std::shared_ptr<SharedTable>& t, bool exclusive);
     // The live state of a table when some handle has it open.

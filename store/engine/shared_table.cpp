@@ -181,10 +181,8 @@ int OrderedIndex::compareToProbe(uint32_t slot, const KeyProbe& p) const {
 // ---------------------------------------------------------------- SharedTable
 
 SharedTable::SharedTable(Session& session, fs::path file)
-    : session_(session), path_(std::move(file)) {
-    fs::path lockPath = path_;
-    lockPath += ".lck";
-    lock_ = std::make_unique<FileLock>(lockPath);
+    : session_(session), path_(std::move(file)), backend_(&session.backendFor(path_)) {
+    lock_ = backend_->lock(path_);
 }
 
 SharedTable::SharedTable(Session& session, TableSchema schema, std::vector<Row> rows)
@@ -217,7 +215,7 @@ void SharedTable::hold(bool exclusive) {
     const bool first = sharedHolders_ + exclusiveHolders_ == 0;
     if (lock_) {
         const bool wantExclusive = exclusive || exclusiveHolders_ > 0;
-        if (!lock_->set(wantExclusive ? FileLock::Mode::Exclusive : FileLock::Mode::Shared)) {
+        if (!lock_->set(wantExclusive ? TableLock::Mode::Exclusive : TableLock::Mode::Shared)) {
             throw EngineError(errc::TableBusy, "Table is busy: " + path_.filename().string() +
                                                    " is opened exclusively by another program");
         }
@@ -228,7 +226,7 @@ void SharedTable::hold(bool exclusive) {
             load();
         } catch (...) {
             (exclusive ? exclusiveHolders_ : sharedHolders_)--;
-            lock_->set(FileLock::Mode::None);
+            lock_->set(TableLock::Mode::None);
             throw;
         }
     }
@@ -244,22 +242,22 @@ void SharedTable::unhold(bool exclusive) {
             file_->commit();
         }
         file_.reset();
-        lock_->set(FileLock::Mode::None);
+        lock_->set(TableLock::Mode::None);
     } else if (exclusiveHolders_ == 0) {
-        lock_->set(FileLock::Mode::Shared);
+        lock_->set(TableLock::Mode::Shared);
     }
 }
 
 void SharedTable::load() {
-    if (!fs::exists(path_)) {
+    if (!backend_->exists(path_)) {
         throw EngineError(errc::NoSuchTable, "Table does not exist: " + path_.string());
     }
     slots_.clear();
     byRowid_.clear();
     liveCount_ = 0;
-    if (TableFile::isTableFile(path_)) {
+    if (!backend_->isFolder() || TableFile::isTableFile(path_)) {
         paradoxSource_ = false;
-        file_ = TableFile::open(path_);
+        file_ = backend_->open(path_);
         schema_ = file_->schema();
         const size_t expected = file_->sizeHint();
         slots_.reserve(expected);
@@ -568,8 +566,8 @@ void SharedTable::ensureWritable() {
             throw EngineError(errc::Io, "cannot keep the original of " + path_.string() + ": " +
                                             ec.message());
         }
-        TableFile::createWithRows(path_, schema_, rows);
-        file_ = TableFile::open(path_);
+        backend_->createWithRows(path_, schema_, rows);
+        file_ = backend_->open(path_);
         paradoxSource_ = false;
         // rowids of the new file follow the slot order
         byRowid_.clear();
@@ -600,7 +598,7 @@ uint32_t SharedTable::insert(Row row) {
     row.resize(schema_.fields.size());
     std::vector<OrderedIndex::Set::const_iterator> places;
     checkUnique(row, kNoSlot, &places);
-    TableFile::Tx tx(*file_);
+    TableStore::Tx tx(*file_);
     for (size_t i = 0; i < schema_.fields.size(); ++i) {
         if (schema_.fields[i].type == FieldType::AutoInc) {
             const int64_t maxSeen = autoIncMax(i);
@@ -806,7 +804,7 @@ void SharedTable::addIndex(IndexDef def) {
                 file_->commit();
             }
             file_.reset();
-            TableFile::createWithRows(path_, next, rows);
+            backend_->createWithRows(path_, next, rows);
             load();
             openTransactionIfGrouped();
             for (auto* l : std::vector<TableListener*>(listeners_)) {

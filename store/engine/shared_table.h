@@ -5,7 +5,7 @@
 // table file before the call returns.
 #pragma once
 
-#include "store/engine/file_lock.h"
+#include "store/engine/backend.h"
 #include "store/engine/schema.h"
 
 #include <filesystem>
@@ -19,7 +19,6 @@
 namespace store {
 
 class Session;
-class TableFile;
 class SharedTable;
 
 constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
@@ -172,8 +171,9 @@ private:
     Session& session_;
     std::filesystem::path path_;
     TableSchema schema_;
-    std::unique_ptr<TableFile> file_;
-    std::unique_ptr<FileLock> lock_;
+    StorageBackend* backend_ = nullptr; // null: a table in memory only
+    std::unique_ptr<TableStore> file_;
+    std::unique_ptr<TableLock> lock_;
     bool readOnly_ = false;
     bool paradoxSource_ = false;
     int64_t dataVersion_ = 0;

@@ -1,6 +1,7 @@
 #include "store/engine/table_file.h"
 
 #include "store/engine/errors.h"
+#include "store/engine/file_lock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -203,25 +204,6 @@ void validateSchema(const TableSchema& schema, const fs::path& file) {
 }
 
 } // namespace
-
-TableFile::Tx::Tx(TableFile& file) : f(file), own(!file.inTransaction_) {
-    if (own) {
-        f.exec("BEGIN IMMEDIATE");
-    }
-}
-
-void TableFile::Tx::done() {
-    if (own) {
-        own = false;
-        f.exec("COMMIT");
-    }
-}
-
-TableFile::Tx::~Tx() {
-    if (own) {
-        sqlite3_exec(f.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-}
 
 TableFile::~TableFile() {
     if (db_) {
@@ -532,6 +514,43 @@ int64_t TableFile::dataVersion() {
     }
     sqlite3_reset(dataVersion_);
     return v;
+}
+
+namespace {
+
+class FileBackend : public StorageBackend {
+public:
+    bool isFolder() const override { return true; }
+    bool exists(const fs::path& table) override { return fs::exists(table); }
+    std::unique_ptr<TableStore> open(const fs::path& table) override {
+        return TableFile::open(table);
+    }
+    void create(const fs::path& table, const TableSchema& schema) override {
+        TableFile::create(table, schema);
+    }
+    void createWithRows(const fs::path& table, const TableSchema& schema,
+                        const std::vector<Row>& rows) override {
+        TableFile::createWithRows(table, schema, rows);
+    }
+    void remove(const fs::path& table) override {
+        std::error_code ec;
+        fs::remove(table, ec);
+        if (ec) {
+            throw EngineError(errc::Io, "cannot delete " + table.string() + ": " + ec.message());
+        }
+    }
+    std::unique_ptr<TableLock> lock(const fs::path& table) override {
+        fs::path lockPath = table;
+        lockPath += ".lck";
+        return std::make_unique<FileLock>(lockPath);
+    }
+};
+
+} // namespace
+
+StorageBackend& fileBackend() {
+    static FileBackend backend;
+    return backend;
 }
 
 } // namespace store

@@ -4,6 +4,7 @@
 // rollback journal is removed at every commit.
 #pragma once
 
+#include "store/engine/backend.h"
 #include "store/engine/schema.h"
 
 #include <filesystem>
@@ -15,9 +16,9 @@ struct sqlite3_stmt;
 
 namespace store {
 
-class TableFile {
+class TableFile : public TableStore {
 public:
-    ~TableFile();
+    ~TableFile() override;
     TableFile(const TableFile&) = delete;
     TableFile& operator=(const TableFile&) = delete;
 
@@ -30,42 +31,30 @@ public:
     static bool isTableFile(const std::filesystem::path& file);
     static std::unique_ptr<TableFile> open(const std::filesystem::path& file);
 
-    const TableSchema& schema() const { return schema_; }
+    const TableSchema& schema() const override { return schema_; }
     const std::filesystem::path& path() const { return path_; }
 
-    void loadRows(const std::function<void(int64_t rowid, Row&& row)>& sink);
+    void loadRows(const std::function<void(int64_t rowid, Row&& row)>& sink) override;
     // About how many rows the table holds (for reserving room before loadRows).
-    size_t sizeHint();
+    size_t sizeHint() override;
 
     // Writes; each is one atomic change unless a transaction is open.
-    int64_t insert(const Row& row); // returns the new rowid
-    void update(int64_t rowid, const Row& row);
-    void remove(int64_t rowid);
-    void removeAll();
-    void addIndex(const IndexDef& index);
+    int64_t insert(const Row& row) override; // returns the new rowid
+    void update(int64_t rowid, const Row& row) override;
+    void remove(int64_t rowid) override;
+    void removeAll() override;
+    void addIndex(const IndexDef& index) override;
 
     // Next value of an autoinc field; values are never handed out twice.
-    int64_t takeAutoInc(int fieldIndex, int64_t atLeast);
+    int64_t takeAutoInc(int fieldIndex, int64_t atLeast) override;
 
-    void begin();
-    void commit();
+    void begin() override;
+    void commit() override;
     // Undoes every write of the open transaction.
-    void rollback();
-    bool inTransaction() const { return inTransaction_; }
+    void rollback() override;
+    bool inTransaction() const override { return inTransaction_; }
     // Changes when another connection (another process) committed to the file.
-    int64_t dataVersion();
-
-    // Groups the statements of one write when no transaction is open: committed by done(),
-    // rolled back when left without it.
-    struct Tx {
-        TableFile& f;
-        bool own;
-        explicit Tx(TableFile& file);
-        void done();
-        ~Tx();
-        Tx(const Tx&) = delete;
-        Tx& operator=(const Tx&) = delete;
-    };
+    int64_t dataVersion() override;
 
 private:
     TableFile() = default;
