@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsqlite3-dev pxlib-dev libfreexl-dev libcurl4-openssl-dev libjpeg-dev
+    libsqlite3-dev pxlib-dev libfreexl-dev libcurl4-openssl-dev libjpeg-dev libpq-dev postgresql
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     libreoffice-calc-nogui

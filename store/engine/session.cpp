@@ -1,6 +1,7 @@
 #include "store/engine/session.h"
 
 #include "store/engine/errors.h"
+#include "store/engine/pg_backend.h"
 #include "store/engine/shared_table.h"
 #include "store/engine/table_file.h"
 
@@ -10,7 +11,22 @@ namespace store {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The location of a table kept on a server: its path without the file name.
+std::string serverLocationOf(const fs::path& table) {
+    const std::string s = table.string();
+    const auto slash = s.rfind('/');
+    return slash == std::string::npos ? s : s.substr(0, slash);
+}
+
+} // namespace
+
 std::string tableKey(const fs::path& file) {
+    if (isServerLocation(file.string())) {
+        // one table of a server, whatever the case of its name
+        return serverLocationOf(file) + "/" + lowerAscii(file.filename().string());
+    }
     std::error_code ec;
     fs::path p = fs::weakly_canonical(file, ec);
     if (ec) {
@@ -61,6 +77,10 @@ void Session::loadAliases(const fs::path& iniFile) {
         if (name.empty() || value.empty()) {
             continue;
         }
+        if (isServerLocation(value)) {
+            setServerAlias(name, value);
+            continue;
+        }
         fs::path dir(value);
         if (dir.is_relative()) {
             dir = base / dir;
@@ -76,6 +96,20 @@ void Session::setAlias(const std::string& name, const fs::path& dir) {
         d = d.parent_path();
     }
     aliases_[lowerAscii(name)] = d;
+    servers_.erase(lowerAscii(name));
+}
+
+void Session::setServerAlias(const std::string& name, const std::string& location) {
+    std::string loc = location;
+    while (!loc.empty() && loc.back() == '/') {
+        loc.pop_back();
+    }
+    aliases_[lowerAscii(name)] = fs::path(loc);
+    servers_[lowerAscii(name)] = loc;
+}
+
+bool Session::isServerAlias(std::string_view name) const {
+    return servers_.count(lowerAscii(name)) > 0;
 }
 
 bool Session::hasAlias(std::string_view name) const {
@@ -117,6 +151,9 @@ fs::path Session::resolveTable(std::string_view alias, std::string_view table) c
     if (!t.has_extension()) {
         t += ".db";
     }
+    if (isServerLocation(folder.string())) {
+        return fs::path(folder.string() + "/" + t.string()); // the server matches the name
+    }
     fs::path exact = folder / t;
     if (fs::exists(exact)) {
         return exact;
@@ -131,8 +168,16 @@ fs::path Session::resolveTable(std::string_view alias, std::string_view table) c
     return exact;
 }
 
-StorageBackend& Session::backendFor(const fs::path&) const {
-    return fileBackend();
+StorageBackend& Session::backendFor(const fs::path& table) const {
+    if (!isServerLocation(table.string())) {
+        return fileBackend();
+    }
+    const std::string loc = serverLocationOf(table);
+    auto& b = backends_[loc];
+    if (!b) {
+        b = makePgBackend(loc);
+    }
+    return *b;
 }
 
 std::shared_ptr<SharedTable> Session::findOpen(const fs::path& file) const {

@@ -2,6 +2,7 @@
 // links between tables and the change counter that calculated fields follow.
 #pragma once
 
+#include "store/engine/backend.h"
 #include "store/engine/schema.h"
 
 #include <filesystem>
@@ -40,6 +41,10 @@ public:
     // is not named in the file.
     void loadAliases(const std::filesystem::path& iniFile);
     void setAlias(const std::string& name, const std::filesystem::path& dir);
+    // An alias whose tables are kept on a database server ("postgresql://host/db?schema=s").
+    void setServerAlias(const std::string& name, const std::string& location);
+    // True when the alias names a database server instead of a folder.
+    bool isServerAlias(std::string_view name) const;
     bool hasAlias(std::string_view name) const;
     std::vector<std::string> aliasNames() const;
     // The alias's parameter list; the first entry is "PATH=" followed by the directory.
@@ -81,6 +86,8 @@ public:
 
 private:
     std::map<std::string, std::filesystem::path> aliases_; // key: lower-case name
+    std::map<std::string, std::string> servers_;           // alias (lower case) -> location
+    mutable std::map<std::string, std::unique_ptr<StorageBackend>> backends_; // by location
     std::filesystem::path netDir_;
     std::map<std::string, std::weak_ptr<SharedTable>> open_; // key: normalised path
     std::vector<Reference> references_;

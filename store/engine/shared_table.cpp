@@ -687,7 +687,7 @@ void SharedTable::checkReferences(uint32_t slot) {
         }
         const fs::path childFile =
             session_.resolveTable("", (path_.parent_path() / (ref.childTable)).string());
-        if (!fs::exists(childFile)) {
+        if (!session_.backendFor(childFile).exists(childFile)) {
             continue;
         }
         auto child = session_.acquire(childFile, false);

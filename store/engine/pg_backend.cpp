@@ -1,0 +1,717 @@
+#include "store/engine/pg_backend.h"
+
+#include "store/engine/errors.h"
+#include "store/engine/table_file.h"
+
+#include <charconv>
+#include <cstring>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace store {
+
+namespace fs = std::filesystem;
+
+bool isServerLocation(std::string_view text) {
+    auto starts = [&](std::string_view p) {
+        return text.size() >= p.size() && equalsNoCase(text.substr(0, p.size()), p);
+    };
+    return starts("postgresql:") || starts("postgres:");
+}
+
+namespace {
+
+using Param = std::optional<std::string>;
+
+// The connection string without the schema parameter, and the schema.
+struct Location {
+    std::string conninfo;
+    std::string schema;
+};
+
+Location parseLocation(const std::string& location) {
+    Location loc;
+    const auto q = location.find('?');
+    loc.conninfo = location.substr(0, q);
+    std::string kept;
+    if (q != std::string::npos) {
+        size_t i = q + 1;
+        while (i <= location.size()) {
+            size_t amp = location.find('&', i);
+            if (amp == std::string::npos) {
+                amp = location.size();
+            }
+            const std::string part = location.substr(i, amp - i);
+            if (part.rfind("schema=", 0) == 0) {
+                loc.schema = part.substr(7);
+            } else if (!part.empty()) {
+                kept += (kept.empty() ? "?" : "&") + part;
+            }
+            i = amp + 1;
+        }
+    }
+    loc.conninfo += kept;
+    if (loc.schema.empty()) {
+        loc.schema = "public";
+    }
+    return loc;
+}
+
+// The location and the SQL name (the file name's stem in lower case) of a table path.
+std::pair<std::string, std::string> splitTablePath(const fs::path& table) {
+    const std::string s = table.string();
+    const auto slash = s.rfind('/');
+    std::string file = slash == std::string::npos ? s : s.substr(slash + 1);
+    const auto dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        file.resize(dot);
+    }
+    return {slash == std::string::npos ? std::string() : s.substr(0, slash), lowerAscii(file)};
+}
+
+// A location shown in messages: without a password.
+std::string shown(const std::string& location) {
+    std::string s = location;
+    const auto at = s.find('@');
+    const auto scheme = s.find("://");
+    if (at != std::string::npos && scheme != std::string::npos && at > scheme) {
+        const auto colon = s.find(':', scheme + 3);
+        if (colon != std::string::npos && colon < at) {
+            s.replace(colon + 1, at - colon - 1, "***");
+        }
+    }
+    return s;
+}
+
+class Result {
+public:
+    explicit Result(PGresult* r) : r_(r) {}
+    ~Result() { PQclear(r_); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    PGresult* get() const { return r_; }
+    int rows() const { return PQntuples(r_); }
+    bool isNull(int row, int col) const { return PQgetisnull(r_, row, col) != 0; }
+    std::string_view text(int row, int col) const {
+        return {PQgetvalue(r_, row, col), static_cast<size_t>(PQgetlength(r_, row, col))};
+    }
+    int64_t integer(int row, int col) const {
+        int64_t v = 0;
+        const auto t = text(row, col);
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return v;
+    }
+
+private:
+    PGresult* r_;
+};
+
+class Conn {
+public:
+    explicit Conn(const std::string& location) : location_(location) {
+        const Location loc = parseLocation(location);
+        c_ = PQconnectdb(loc.conninfo.c_str());
+        if (PQstatus(c_) != CONNECTION_OK) {
+            const std::string msg = PQerrorMessage(c_);
+            PQfinish(c_);
+            c_ = nullptr;
+            throw EngineError(errc::Io, "cannot connect to the database server " + shown(location) +
+                                            ": " + msg);
+        }
+        exec("SET client_min_messages = warning; SET DateStyle = ISO; "
+             "SET extra_float_digits = 3");
+    }
+    ~Conn() { PQfinish(c_); }
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+
+    PGconn* get() const { return c_; }
+
+    std::unique_ptr<Result> exec(const std::string& sql) {
+        return check(PQexec(c_, sql.c_str()), sql);
+    }
+    std::unique_ptr<Result> exec(const std::string& sql, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) {
+            values.push_back(p ? p->c_str() : nullptr);
+        }
+        return check(PQexecParams(c_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                                  values.data(), nullptr, nullptr, 0),
+                     sql);
+    }
+    void prepare(const std::string& name, const std::string& sql, int params) {
+        check(PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr), sql);
+    }
+    std::unique_ptr<Result> run(const std::string& name, const std::vector<Param>& params) {
+        std::vector<const char*> values;
+        values.reserve(params.size());
+        for (const auto& p : params) {
+            values.push_back(p ? p->c_str() : nullptr);
+        }
+        return check(PQexecPrepared(c_, name.c_str(), static_cast<int>(values.size()),
+                                    values.data(), nullptr, nullptr, 0),
+                     name);
+    }
+
+    // A failed statement as the engine's error: a repeated unique key is a key violation, an
+    // empty required column an empty required field.
+    std::unique_ptr<Result> check(PGresult* r, const std::string& what) {
+        auto res = std::make_unique<Result>(r);
+        const auto st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_COPY_IN) {
+            return res;
+        }
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const std::string msg = r ? PQresultErrorMessage(r) : PQerrorMessage(c_);
+        const std::string code = state ? state : "";
+        if (code == "23505") {
+            throw EngineError(errc::KeyViolation, "Key violation: " + msg);
+        }
+        if (code == "23502") {
+            throw EngineError(errc::RequiredField, "Field value required: " + msg);
+        }
+        if (PQstatus(c_) != CONNECTION_OK) {
+            throw EngineError(errc::Io, "the connection to the database server " +
+                                            shown(location_) + " was lost: " + msg);
+        }
+        (void)what;
+        throw EngineError(errc::Io, "database server: " + msg);
+    }
+
+private:
+    std::string location_;
+    PGconn* c_ = nullptr;
+};
+
+std::string sqlType(FieldType t) {
+    switch (t) {
+    case FieldType::Text:
+        return "text";
+    case FieldType::Float:
+        return "double precision";
+    case FieldType::Date:
+        return "date";
+    case FieldType::AutoInc:
+        return "bigint";
+    default:
+        return "integer";
+    }
+}
+
+Param toParam(const Value& v, FieldType type) {
+    if (v.isNull()) {
+        return std::nullopt;
+    }
+    if (v.isText()) {
+        return v.textValue();
+    }
+    if (v.isFloat()) {
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.floatValue());
+        return std::string(buf, r.ptr);
+    }
+    if (type == FieldType::Date) {
+        return Date::fromDays(v.intValue()).iso();
+    }
+    return std::to_string(v.intValue());
+}
+
+Value fromText(std::string_view t, FieldType type) {
+    switch (type) {
+    case FieldType::Text:
+        return Value(std::string(t));
+    case FieldType::Float: {
+        double d = 0;
+        std::from_chars(t.data(), t.data() + t.size(), d);
+        return Value(d);
+    }
+    case FieldType::Date:
+        if (auto d = Date::fromIso(t)) {
+            return Value(*d);
+        }
+        return {};
+    default: {
+        int64_t v = 0;
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return Value(v);
+    }
+    }
+}
+
+std::string joinFields(const std::vector<std::string>& f) {
+    std::string s;
+    for (const auto& x : f) {
+        s += (s.empty() ? "" : ";") + x;
+    }
+    return s;
+}
+
+std::string copyEscape(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (char c : t) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Reads a table's description from the schema's catalogue; false when there is no such table.
+bool readDescription(Conn& c, const std::string& q, const std::string& tbl, TableSchema& schema) {
+    auto r = c.exec("SELECT name FROM " + q + "._tables WHERE tbl=$1", {tbl});
+    if (r->rows() == 0) {
+        return false;
+    }
+    schema = TableSchema{};
+    schema.tableName = std::string(r->text(0, 0));
+    r = c.exec("SELECT name, type, size, required, defval FROM " + q +
+                   "._fields WHERE tbl=$1 ORDER BY ord",
+               {tbl});
+    for (int i = 0; i < r->rows(); ++i) {
+        FieldDef f;
+        f.name = std::string(r->text(i, 0));
+        const auto type = fieldTypeFromName(r->text(i, 1));
+        if (!type) {
+            throw EngineError(errc::Corrupt, tbl + ": unknown type of " + f.name);
+        }
+        f.type = *type;
+        f.size = static_cast<int>(r->integer(i, 2));
+        f.required = r->integer(i, 3) != 0;
+        if (!r->isNull(i, 4)) {
+            f.defaultValue = fromText(r->text(i, 4), f.type);
+        }
+        schema.fields.push_back(std::move(f));
+    }
+    r = c.exec("SELECT name, fields, is_primary, case_insensitive, is_unique FROM " + q +
+                   "._indexes WHERE tbl=$1 ORDER BY ord",
+               {tbl});
+    for (int i = 0; i < r->rows(); ++i) {
+        IndexDef ix;
+        ix.name = std::string(r->text(i, 0));
+        ix.fields = splitFieldList(r->text(i, 1));
+        ix.primary = r->integer(i, 2) != 0;
+        ix.caseInsensitive = r->integer(i, 3) != 0;
+        ix.unique = r->integer(i, 4) != 0;
+        schema.indexes.push_back(std::move(ix));
+    }
+    return true;
+}
+
+void insertIndexRow(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix) {
+    c.exec("INSERT INTO " + q + "._indexes VALUES($1, (SELECT coalesce(max(ord), -1) + 1 FROM " +
+               q + "._indexes WHERE tbl=$1), $2, $3, $4, $5, $6)",
+           {tbl, ix.name, joinFields(ix.fields), std::to_string(ix.primary ? 1 : 0),
+            std::to_string(ix.caseInsensitive ? 1 : 0), std::to_string(ix.unique ? 1 : 0)});
+}
+
+// The server keeps repeated keys out too (between seats) where its equality is the engine's:
+// unique indexes compared with case.
+void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix,
+                       int ord) {
+    if (!ix.isUnique() || ix.caseInsensitive) {
+        return;
+    }
+    std::string cols;
+    for (const auto& f : ix.fields) {
+        cols += (cols.empty() ? "" : ", ") + quoteIdent(f);
+    }
+    c.exec("CREATE UNIQUE INDEX " + quoteIdent(tbl + "_u" + std::to_string(ord)) + " ON " + q +
+           "." + quoteIdent(tbl) + " (" + cols + ")");
+}
+
+class PgStore : public TableStore {
+public:
+    PgStore(const std::string& location, const std::string& tbl)
+        : conn_(location), tbl_(tbl), q_(quoteIdent(parseLocation(location).schema)),
+          qt_(q_ + "." + quoteIdent(tbl)) {
+        if (!readDescription(conn_, q_, tbl_, schema_)) {
+            throw EngineError(errc::NoSuchTable, "Table does not exist: " + tbl_);
+        }
+        std::string cols;
+        std::string params;
+        std::string sets;
+        const size_t n = schema_.fields.size();
+        for (size_t i = 0; i < n; ++i) {
+            const std::string p = "$" + std::to_string(i + 1);
+            cols += (i ? ", " : "") + quoteIdent(schema_.fields[i].name);
+            params += (i ? ", " : "") + p + "::" + sqlType(schema_.fields[i].type);
+            sets += (i ? ", " : "") + quoteIdent(schema_.fields[i].name) + " = " + p +
+                    "::" + sqlType(schema_.fields[i].type);
+        }
+        const std::string bump = "v AS (UPDATE " + q_ + "._tables SET version = version + 1 " +
+                                 "WHERE tbl = " + literal(tbl_) + " RETURNING version)";
+        const std::string id = "$" + std::to_string(n + 1);
+        conn_.prepare("ins",
+                      "WITH r AS (INSERT INTO " + qt_ + " (" + cols + ") VALUES (" + params +
+                          ") RETURNING _rowid), " + bump + " SELECT r._rowid FROM r, v",
+                      static_cast<int>(n));
+        conn_.prepare("upd",
+                      "WITH r AS (UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id +
+                          "::bigint RETURNING 1), " + bump + " SELECT count(*) FROM r, v",
+                      static_cast<int>(n + 1));
+        conn_.prepare("del",
+                      "WITH r AS (DELETE FROM " + qt_ +
+                          " WHERE _rowid = $1::bigint RETURNING 1), " + bump +
+                          " SELECT count(*) FROM r, v",
+                      1);
+        conn_.prepare("ver", "SELECT version FROM " + q_ + "._tables WHERE tbl = $1", 1);
+        selectCols_ = cols;
+    }
+
+    const TableSchema& schema() const override { return schema_; }
+
+    size_t sizeHint() override {
+        auto r = conn_.exec("SELECT greatest(reltuples, 0)::bigint FROM pg_class WHERE oid = "
+                            "to_regclass($1)",
+                            {qt_});
+        return r->rows() ? static_cast<size_t>(std::min<int64_t>(r->integer(0, 0), 1 << 24)) : 0;
+    }
+
+    void loadRows(const std::function<void(int64_t, Row&&)>& sink) override {
+        auto r = conn_.exec("SELECT _rowid" + std::string(selectCols_.empty() ? "" : ", ") +
+                            selectCols_ + " FROM " + qt_ + " ORDER BY _rowid");
+        const int n = static_cast<int>(schema_.fields.size());
+        for (int i = 0; i < r->rows(); ++i) {
+            Row row;
+            row.reserve(static_cast<size_t>(n));
+            for (int c = 0; c < n; ++c) {
+                row.push_back(
+                    r->isNull(i, c + 1)
+                        ? Value()
+                        : fromText(r->text(i, c + 1), schema_.fields[static_cast<size_t>(c)].type));
+            }
+            sink(r->integer(i, 0), std::move(row));
+        }
+    }
+
+    int64_t insert(const Row& row) override {
+        auto r = conn_.run("ins", params(row));
+        ++ownBumps_;
+        return r->integer(0, 0);
+    }
+
+    void update(int64_t rowid, const Row& row) override {
+        auto p = params(row);
+        p.push_back(std::to_string(rowid));
+        conn_.run("upd", p);
+        ++ownBumps_;
+    }
+
+    void remove(int64_t rowid) override {
+        conn_.run("del", {std::to_string(rowid)});
+        ++ownBumps_;
+    }
+
+    void removeAll() override {
+        Tx tx(*this);
+        conn_.exec("DELETE FROM " + qt_);
+        bump();
+        tx.done();
+    }
+
+    void addIndex(const IndexDef& ix) override {
+        Tx tx(*this);
+        insertIndexRow(conn_, q_, tbl_, ix);
+        createUniqueIndex(conn_, q_, tbl_, ix, static_cast<int>(schema_.indexes.size()));
+        bump();
+        tx.done();
+        schema_.indexes.push_back(ix);
+    }
+
+    int64_t takeAutoInc(int fieldIndex, int64_t atLeast) override {
+        auto r = conn_.exec("INSERT INTO " + q_ +
+                                "._autoinc VALUES ($1, $2::integer, $3::bigint + 1) ON CONFLICT "
+                                "(tbl, field) DO UPDATE SET next = greatest(" +
+                                q_ + "._autoinc.next, EXCLUDED.next - 1) + 1 RETURNING next - 1",
+                            {tbl_, std::to_string(fieldIndex), std::to_string(atLeast)});
+        return r->integer(0, 0);
+    }
+
+    void begin() override {
+        if (!inTx_) {
+            conn_.exec("BEGIN");
+            inTx_ = true;
+            bumpsAtBegin_ = ownBumps_;
+        }
+    }
+    void commit() override {
+        if (inTx_) {
+            inTx_ = false;
+            conn_.exec("COMMIT");
+        }
+    }
+    void rollback() override {
+        if (inTx_) {
+            inTx_ = false;
+            ownBumps_ = bumpsAtBegin_;
+            conn_.exec("ROLLBACK");
+        }
+    }
+    bool inTransaction() const override { return inTx_; }
+
+    // The table's change counter without this connection's own changes: it moves only when
+    // another seat changed the table.
+    int64_t dataVersion() override {
+        auto r = conn_.run("ver", {tbl_});
+        return (r->rows() ? r->integer(0, 0) : -1) - ownBumps_;
+    }
+
+    ~PgStore() override {
+        if (inTx_) {
+            PQclear(PQexec(conn_.get(), "COMMIT"));
+        }
+    }
+
+private:
+    static std::string literal(const std::string& s) {
+        std::string out = "'";
+        for (char c : s) {
+            out += c;
+            if (c == '\'') {
+                out += '\'';
+            }
+        }
+        return out + "'";
+    }
+    std::vector<Param> params(const Row& row) const {
+        std::vector<Param> p;
+        p.reserve(schema_.fields.size());
+        for (size_t i = 0; i < schema_.fields.size(); ++i) {
+            p.push_back(i < row.size() ? toParam(row[i], schema_.fields[i].type) : std::nullopt);
+        }
+        return p;
+    }
+    void bump() {
+        conn_.exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = $1", {tbl_});
+        ++ownBumps_;
+    }
+
+    Conn conn_;
+    std::string tbl_;
+    std::string q_;  // the schema, quoted
+    std::string qt_; // the table, qualified and quoted
+    std::string selectCols_;
+    TableSchema schema_;
+    bool inTx_ = false;
+    int64_t ownBumps_ = 0;
+    int64_t bumpsAtBegin_ = 0;
+};
+
+class PgLock : public TableLock {
+public:
+    PgLock(std::shared_ptr<Conn> conn, std::string key) : conn_(std::move(conn)), key_(key) {}
+    ~PgLock() override {
+        try {
+            set(Mode::None);
+        } catch (...) {
+            // the server drops the lock with the connection
+        }
+    }
+    bool set(Mode mode) override {
+        if (mode == mode_) {
+            return true;
+        }
+        if (mode != Mode::None) {
+            const char* fn =
+                mode == Mode::Exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared";
+            auto r = conn_->exec(std::string("SELECT ") + fn + "(hashtextextended($1, 0))", {key_});
+            if (r->text(0, 0) != "t") {
+                return false;
+            }
+        }
+        if (mode_ != Mode::None) {
+            const char* fn =
+                mode_ == Mode::Exclusive ? "pg_advisory_unlock" : "pg_advisory_unlock_shared";
+            conn_->exec(std::string("SELECT ") + fn + "(hashtextextended($1, 0))", {key_});
+        }
+        mode_ = mode;
+        return true;
+    }
+    Mode mode() const override { return mode_; }
+
+private:
+    std::shared_ptr<Conn> conn_;
+    std::string key_;
+    Mode mode_ = Mode::None;
+};
+
+class PgBackend : public StorageBackend {
+public:
+    explicit PgBackend(std::string location)
+        : location_(std::move(location)), q_(quoteIdent(parseLocation(location_).schema)) {}
+
+    bool isFolder() const override { return false; }
+
+    bool exists(const fs::path& table) override {
+        auto r = control().exec("SELECT 1 FROM " + q_ + "._tables WHERE tbl=$1", {name(table)});
+        return r->rows() > 0;
+    }
+
+    std::unique_ptr<TableStore> open(const fs::path& table) override {
+        control();
+        return std::make_unique<PgStore>(location_, name(table));
+    }
+
+    void create(const fs::path& table, const TableSchema& schema) override {
+        if (exists(table)) {
+            throw EngineError(errc::Io, "table " + table.string() + " already exists");
+        }
+        createWithRows(table, schema, {});
+    }
+
+    void createWithRows(const fs::path& table, const TableSchema& schema,
+                        const std::vector<Row>& rows) override {
+        if (schema.tableName.empty() || schema.tableName[0] == '_') {
+            throw EngineError(errc::Io, table.string() + ": invalid table name");
+        }
+        for (const auto& ix : schema.indexes) {
+            for (const auto& f : ix.fields) {
+                if (schema.fieldIndex(f) < 0) {
+                    throw EngineError(errc::NoSuchField, table.string() + ": index " + ix.name +
+                                                             " names unknown field " + f);
+                }
+            }
+        }
+        Conn& c = control();
+        const std::string tbl = name(table);
+        const std::string qt = q_ + "." + quoteIdent(tbl);
+        c.exec("BEGIN");
+        try {
+            c.exec("DROP TABLE IF EXISTS " + qt);
+            for (const char* cat : {"_fields", "_indexes", "_autoinc"}) {
+                c.exec("DELETE FROM " + q_ + "." + cat + " WHERE tbl=$1", {tbl});
+            }
+            c.exec("INSERT INTO " + q_ +
+                       "._tables VALUES ($1, $2, 0) ON CONFLICT (tbl) DO UPDATE SET name = "
+                       "EXCLUDED.name, version = " +
+                       q_ + "._tables.version + 1",
+                   {tbl, schema.tableName});
+            std::string cols;
+            std::string names;
+            for (size_t i = 0; i < schema.fields.size(); ++i) {
+                const auto& f = schema.fields[i];
+                c.exec("INSERT INTO " + q_ + "._fields VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                       {tbl, std::to_string(i), f.name, std::string(fieldTypeName(f.type)),
+                        std::to_string(f.size), std::to_string(f.required ? 1 : 0),
+                        toParam(f.defaultValue, f.type)});
+                cols += ", " + quoteIdent(f.name) + " " + sqlType(f.type);
+                names += (i ? ", " : "") + quoteIdent(f.name);
+            }
+            c.exec("CREATE TABLE " + qt + " (_rowid bigserial PRIMARY KEY" + cols + ")");
+            for (size_t i = 0; i < schema.indexes.size(); ++i) {
+                insertIndexRow(c, q_, tbl, schema.indexes[i]);
+            }
+            if (!rows.empty()) {
+                copyRows(c, qt, names, schema, rows);
+            }
+            for (size_t i = 0; i < schema.indexes.size(); ++i) {
+                createUniqueIndex(c, q_, tbl, schema.indexes[i], static_cast<int>(i));
+            }
+            c.exec("COMMIT");
+        } catch (...) {
+            PQclear(PQexec(c.get(), "ROLLBACK"));
+            throw;
+        }
+    }
+
+    void remove(const fs::path& table) override {
+        Conn& c = control();
+        const std::string tbl = name(table);
+        c.exec("BEGIN");
+        try {
+            c.exec("DROP TABLE IF EXISTS " + q_ + "." + quoteIdent(tbl));
+            for (const char* cat : {"_tables", "_fields", "_indexes", "_autoinc"}) {
+                c.exec("DELETE FROM " + q_ + "." + cat + " WHERE tbl=$1", {tbl});
+            }
+            c.exec("COMMIT");
+        } catch (...) {
+            PQclear(PQexec(c.get(), "ROLLBACK"));
+            throw;
+        }
+    }
+
+    std::unique_ptr<TableLock> lock(const fs::path& table) override {
+        control();
+        return std::make_unique<PgLock>(control_,
+                                        parseLocation(location_).schema + "." + name(table));
+    }
+
+private:
+    static std::string name(const fs::path& table) { return splitTablePath(table).second; }
+
+    // The connection for the description, creating and dropping tables, and the locks.
+    Conn& control() {
+        if (!control_) {
+            auto c = std::make_shared<Conn>(location_);
+            c->exec("CREATE SCHEMA IF NOT EXISTS " + q_);
+            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
+                    "._tables (tbl text PRIMARY KEY, name text NOT NULL, version bigint NOT NULL)");
+            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
+                    "._fields (tbl text, ord integer, name text NOT NULL, type text NOT NULL, "
+                    "size integer NOT NULL, required integer NOT NULL, defval text, PRIMARY "
+                    "KEY (tbl, ord))");
+            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
+                    "._indexes (tbl text, ord integer, name text NOT NULL, fields text NOT "
+                    "NULL, is_primary integer NOT NULL, case_insensitive integer NOT NULL, "
+                    "is_unique integer NOT NULL, PRIMARY KEY (tbl, ord))");
+            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
+                    "._autoinc (tbl text, field integer, next bigint NOT NULL, PRIMARY KEY "
+                    "(tbl, field))");
+            control_ = std::move(c);
+        }
+        return *control_;
+    }
+
+    static void copyRows(Conn& c, const std::string& qt, const std::string& names,
+                         const TableSchema& schema, const std::vector<Row>& rows) {
+        c.exec("COPY " + qt + " (" + names + ") FROM STDIN");
+        std::string buf;
+        for (const auto& r : rows) {
+            for (size_t i = 0; i < schema.fields.size(); ++i) {
+                buf += i ? "\t" : "";
+                const Param p = toParam(i < r.size() ? r[i] : Value(), schema.fields[i].type);
+                buf += p ? copyEscape(*p) : "\\N";
+            }
+            buf += '\n';
+            if (buf.size() > (1u << 20)) {
+                PQputCopyData(c.get(), buf.data(), static_cast<int>(buf.size()));
+                buf.clear();
+            }
+        }
+        if (!buf.empty()) {
+            PQputCopyData(c.get(), buf.data(), static_cast<int>(buf.size()));
+        }
+        PQputCopyEnd(c.get(), nullptr);
+        c.check(PQgetResult(c.get()), "COPY");
+        while (PGresult* extra = PQgetResult(c.get())) {
+            PQclear(extra);
+        }
+    }
+
+    std::string location_;
+    std::string q_;
+    std::shared_ptr<Conn> control_;
+};
+
+} // namespace
+
+std::unique_ptr<StorageBackend> makePgBackend(const std::string& location) {
+    return std::make_unique<PgBackend>(location);
+}
+
+} // namespace store

@@ -1,0 +1,267 @@
+// The table engine with its tables on a PostgreSQL server: a throwaway cluster started for
+// this program, one schema per test. Two sessions stand for two seats; forked children for
+// two programs.
+#include "store/engine/errors.h"
+#include "store/engine/session.h"
+#include "store/engine/table.h"
+#include "tests/store/pg_server.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace store;
+
+namespace {
+
+testsupport::PgServer* server = nullptr;
+
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { server = new testsupport::PgServer(); }
+    void TearDown() override {
+        delete server;
+        server = nullptr;
+    }
+};
+
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+class PgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server, nullptr);
+        ASSERT_TRUE(server->running()) << server->error();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        location = server->location(std::string("t_") + info->name());
+        seat(a);
+        seat(b);
+        TableSchema s;
+        s.tableName = "arlista";
+        s.fields = {{"BSNR", FieldType::Text, 15, true},
+                    {"BEZEICHN", FieldType::Text, 50, false, Value("Magyar")},
+                    {"PREIS", FieldType::Float},
+                    {"Datum", FieldType::Date},
+                    {"Szam", FieldType::AutoInc}};
+        s.indexes = {{"Primary", {"BSNR"}, true}, {"nev", {"BEZEICHN"}, false, true}};
+        a.createTable(a.resolveTable("diploma", "Arlista.db"), s);
+    }
+    void seat(Session& s) const { s.setServerAlias("diploma", location); }
+
+    static std::unique_ptr<Table> handle(Session& s, bool exclusive = false) {
+        auto t = std::make_unique<Table>(s, "Tblarlista");
+        t->setAlias("diploma");
+        t->setTableName("arlista.db");
+        t->setExclusive(exclusive);
+        return t;
+    }
+    static void add(Table& t, const std::string& bsnr, const std::string& name, double price) {
+        t.append();
+        t.fieldByName("BSNR").setAsString(bsnr);
+        if (!name.empty()) {
+            t.fieldByName("BEZEICHN").setAsString(name);
+        }
+        t.fieldByName("PREIS").setAsFloat(price);
+        t.post();
+    }
+    static std::vector<std::string> names(Table& t) {
+        std::vector<std::string> out;
+        for (t.first(); !t.eof(); t.next()) {
+            out.push_back(t.fieldByName("BEZEICHN").asString());
+        }
+        return out;
+    }
+
+    std::string location;
+    Session a;
+    Session b;
+};
+
+} // namespace
+
+TEST_F(PgTest, RowsDescriptionAndErrorsAsWithTableFiles) {
+    {
+        auto t = handle(a);
+        t->open();
+        add(*t, "300", "Zsanér", 2.5);
+        add(*t, "100", "ablakkilincs", 10.0);
+        add(*t, "200", "", 0.1); // the default name
+        ASSERT_TRUE(t->findKey({Value("200")}));
+        EXPECT_EQ(t->fieldByName("BEZEICHN").asString(), "Magyar");
+        t->edit();
+        t->fieldByName("BEZEICHN").setAsString("Csavar");
+        t->fieldByName("Datum").setValue(Value(Date{2024, 2, 29}));
+        t->post();
+        // a repeated key and an empty required field: the engine's codes
+        t->append();
+        t->fieldByName("BSNR").setAsString("100");
+        try {
+            t->post();
+            ADD_FAILURE() << "a repeated key was posted";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.code(), errc::KeyViolation);
+        }
+        t->cancel();
+        t->append();
+        try {
+            t->post();
+            ADD_FAILURE() << "an empty required field was posted";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.code(), errc::RequiredField);
+        }
+        t->cancel();
+        ASSERT_TRUE(t->findKey({Value("300")}));
+        t->deleteRecord();
+    }
+    // read again from the server: rows, values, the description and the Hungarian order
+    Session c;
+    seat(c);
+    auto t = handle(c);
+    t->open();
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(t->schema().fields.size(), 5u);
+    EXPECT_EQ(t->schema().fields[1].defaultValue, Value("Magyar"));
+    ASSERT_NE(t->schema().primaryIndex(), nullptr);
+    t->setIndexName("nev");
+    EXPECT_EQ(names(*t), (std::vector<std::string>{"ablakkilincs", "Csavar"}));
+    ASSERT_TRUE(t->findKey({Value("CSAVAR")}));
+    EXPECT_DOUBLE_EQ(t->fieldByName("PREIS").asFloat(), 0.1);
+    EXPECT_EQ(t->fieldByName("Datum").value(), Value(Date{2024, 2, 29}));
+    EXPECT_EQ(t->fieldByName("Szam").asInteger(), 3);
+
+    // a psql user reads the same table by its columns
+    const std::string conninfo = location.substr(0, location.find("&schema="));
+    PGconn* pg = PQconnectdb(conninfo.c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    PGresult* r =
+        PQexec(pg, ("SELECT \"BSNR\", \"BEZEICHN\" FROM \"t_" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "\".arlista ORDER BY \"BSNR\"")
+                       .c_str());
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    ASSERT_EQ(PQntuples(r), 2);
+    EXPECT_STREQ(PQgetvalue(r, 1, 1), "Csavar");
+    PQclear(r);
+    PQfinish(pg);
+}
+
+TEST_F(PgTest, ExclusiveOpenBetweenSeatsAndAfterTheHolderDies) {
+    {
+        auto mine = handle(a, true);
+        mine->open();
+        auto other = handle(b, true);
+        try {
+            other->open();
+            ADD_FAILURE() << "two seats opened the table exclusively";
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.code(), errc::TableBusy);
+        }
+        auto shared = handle(b);
+        EXPECT_THROW(shared->open(), EngineError);
+    }
+    // a program that holds the table and is killed lets the others in
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        Session s;
+        seat(s);
+        auto t = handle(s, true);
+        t->open();
+        const char ok = 1;
+        (void)!write(ready[1], &ok, 1);
+        pause();
+        _exit(0);
+    }
+    char got = 0;
+    ASSERT_EQ(read(ready[0], &got, 1), 1);
+    auto t = handle(a, true);
+    EXPECT_THROW(t->open(), EngineError);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    bool opened = false;
+    for (int i = 0; i < 100 && !opened; ++i) {
+        try {
+            t->open();
+            opened = true;
+        } catch (const EngineError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    EXPECT_TRUE(opened);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(PgTest, AnotherSeatsPostIsSeenAndNumbersAreNeverHandedOutTwice) {
+    auto mine = handle(a);
+    auto theirs = handle(b);
+    mine->open();
+    theirs->open();
+    add(*mine, "100", "Kilincs", 1);
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 1);
+    ASSERT_TRUE(theirs->findKey({Value("100")}));
+    // both seats append, taking turns: every autoinc number once
+    for (int i = 0; i < 5; ++i) {
+        add(*mine, "a" + std::to_string(i), "", 1);
+        add(*theirs, "b" + std::to_string(i), "", 1);
+    }
+    std::set<int64_t> numbers;
+    mine->refresh();
+    for (mine->first(); !mine->eof(); mine->next()) {
+        numbers.insert(mine->fieldByName("Szam").asInteger());
+    }
+    EXPECT_EQ(mine->recordCount(), 11);
+    EXPECT_EQ(numbers.size(), 11u);
+    // a key the other seat posted meanwhile is refused by the server too
+    add(*theirs, "200", "", 1);
+    mine->append();
+    mine->fieldByName("BSNR").setAsString("200");
+    try {
+        mine->post();
+        ADD_FAILURE() << "a key of the other seat was posted again";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.code(), errc::KeyViolation);
+    }
+}
+
+TEST_F(PgTest, ASuspendedStretchIsOneTransaction) {
+    auto mine = handle(a);
+    auto theirs = handle(b);
+    mine->open();
+    theirs->open();
+    {
+        ControlsDisabled stretch(*mine);
+        for (int i = 0; i < 50; ++i) {
+            add(*mine, std::to_string(1000 + i), "", i);
+        }
+        theirs->refresh();
+        EXPECT_EQ(theirs->recordCount(), 0); // nothing committed before the stretch ends
+        EXPECT_TRUE(mine->rollbackGroupedWrites());
+        EXPECT_EQ(mine->recordCount(), 0);
+        add(*mine, "1", "", 1);
+    }
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 1);
+}
+
+TEST(PgServerless, AnUnreachableServerIsAClearError) {
+    Session s;
+    s.setServerAlias("diploma", "postgresql:///nincs?host=/nonexistent-dirurar&schema=x");
+    Table t(s, "t");
+    t.setAlias("diploma");
+    t.setTableName("arlista.db");
+    try {
+        t.open();
+        ADD_FAILURE() << "opened a table of a server that is not there";
+    } catch (const EngineError& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot connect to the database server"),
+                  std::string::npos)
+            << e.what();
+    }
+}
