@@ -2,6 +2,7 @@
 // in a new or empty folder and tells what it made.
 #include "setup/demo.h"
 #include "setup/empty.h"
+#include "setup/server.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,11 +16,13 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: dirurar-setup [--large | --empty] [--seed N] DIR\n"
+    std::fprintf(stderr, "usage: dirurar-setup [--large | --empty] [--seed N] [--server URL] DIR\n"
                          "Creates a demo installation of the fittings ordering program in DIR,\n"
                          "which must be missing or empty. --large makes the benchmark\n"
                          "installation (100 000 price-list parts, 20 000 module parts), --empty\n"
-                         "one without master data, for the maker's own.\n");
+                         "one without master data, for the maker's own. --server puts the data\n"
+                         "tables on a PostgreSQL server (postgresql://host/db?schema=name; the\n"
+                         "password from ~/.pgpass or PGPASSWORD) and the aliases name it.\n");
     return 1;
 }
 
@@ -35,12 +38,15 @@ int main(int argc, char** argv) {
     setup::Options options;
     bool empty = false;
     std::string dir;
+    std::string server;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--large") {
             options.large = true;
         } else if (a == "--empty") {
             empty = true;
+        } else if (a == "--server" && i + 1 < argc) {
+            server = argv[++i];
         } else if (a == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             const unsigned long v = std::strtoul(argv[++i], &end, 10);
@@ -69,9 +75,15 @@ int main(int argc, char** argv) {
         } else {
             setup::createInstallation(dir, options);
         }
+        if (!server.empty()) {
+            server = setup::moveDataToServer(dir, server);
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const fs::path root = fs::absolute(dir);
+        if (!server.empty()) {
+            std::printf("The data tables are on the server: %s\n", server.c_str());
+        }
         std::printf("%s installation created in %s (%.1f s)\n",
                     empty ? "Empty" : (options.large ? "Benchmark" : "Demo"), root.string().c_str(),
                     seconds);

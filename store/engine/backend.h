@@ -103,6 +103,8 @@ public:
                                 const std::vector<Row>& rows) = 0;
     virtual void remove(const std::filesystem::path& table) = 0;
     virtual std::unique_ptr<TableLock> lock(const std::filesystem::path& table) = 0;
+    // The paths of the tables kept in `place`.
+    virtual std::vector<std::filesystem::path> tables(const std::filesystem::path& place) = 0;
 };
 
 // Table files in folders: SQLite files, one per table, with an operating-system lock file

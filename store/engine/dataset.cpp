@@ -603,7 +603,8 @@ void DataSet::rowDeleted(uint32_t slot) {
 }
 
 void DataSet::tableAboutToReload() {
-    reloadRowid_ = (curSlot_ != kNoSlot && curSlot_ < store_->slotCount()) ? store_->rowid(curSlot_) : 0;
+    reloadRowid_ =
+        (curSlot_ != kNoSlot && curSlot_ < store_->slotCount()) ? store_->rowid(curSlot_) : 0;
 }
 
 void DataSet::tableReset() {

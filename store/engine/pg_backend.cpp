@@ -645,6 +645,15 @@ public:
         }
     }
 
+    std::vector<fs::path> tables(const fs::path&) override {
+        auto r = control().exec("SELECT tbl FROM " + q_ + "._tables ORDER BY tbl");
+        std::vector<fs::path> out;
+        for (int i = 0; i < r->rows(); ++i) {
+            out.emplace_back(location_ + "/" + std::string(r->text(i, 0)) + ".db");
+        }
+        return out;
+    }
+
     std::unique_ptr<TableLock> lock(const fs::path& table) override {
         control();
         return std::make_unique<PgLock>(control_,

@@ -78,7 +78,12 @@ void Session::loadAliases(const fs::path& iniFile) {
             continue;
         }
         if (isServerLocation(value)) {
-            setServerAlias(name, value);
+            std::string schema = "public";
+            if (const auto at = value.find("schema="); at != std::string::npos) {
+                const auto end = value.find('&', at);
+                schema = value.substr(at + 7, end == std::string::npos ? end : end - (at + 7));
+            }
+            setServerAlias(name, value, base / schema);
             continue;
         }
         fs::path dir(value);
@@ -99,13 +104,14 @@ void Session::setAlias(const std::string& name, const fs::path& dir) {
     servers_.erase(lowerAscii(name));
 }
 
-void Session::setServerAlias(const std::string& name, const std::string& location) {
+void Session::setServerAlias(const std::string& name, const std::string& location,
+                             const fs::path& folder) {
     std::string loc = location;
     while (!loc.empty() && loc.back() == '/') {
         loc.pop_back();
     }
     aliases_[lowerAscii(name)] = fs::path(loc);
-    servers_[lowerAscii(name)] = loc;
+    servers_[lowerAscii(name)] = Server{loc, folder.lexically_normal()};
 }
 
 bool Session::isServerAlias(std::string_view name) const {
@@ -133,6 +139,9 @@ fs::path Session::aliasPath(std::string_view name) const {
 }
 
 std::vector<std::string> Session::aliasParams(std::string_view name) const {
+    if (auto it = servers_.find(lowerAscii(name)); it != servers_.end()) {
+        return {"PATH=" + it->second.folder.string(), "SERVER=" + it->second.location};
+    }
     return {"PATH=" + aliasPath(name).string()};
 }
 
@@ -220,6 +229,35 @@ void Session::deleteTable(const fs::path& file) {
         throw EngineError(errc::TableBusy, "Table is open: " + file.string());
     }
     backendFor(file).remove(file);
+}
+
+void Session::copyTable(const fs::path& from, const fs::path& to) {
+    if (findOpen(to)) {
+        throw EngineError(errc::TableBusy, "Table is open: " + to.string());
+    }
+    TableSchema schema;
+    std::vector<Row> rows;
+    {
+        auto src = acquire(from, false);
+        struct Release {
+            Session& s;
+            std::shared_ptr<SharedTable>& t;
+            ~Release() { s.release(t, false); }
+        } release{*this, src};
+        src->flush();
+        schema = src->schema();
+        rows.reserve(src->liveCount());
+        for (uint32_t slot = 0; slot < src->slotCount(); ++slot) {
+            if (src->live(slot)) {
+                rows.push_back(src->row(slot));
+            }
+        }
+    }
+    backendFor(to).createWithRows(to, schema, rows);
+}
+
+std::vector<fs::path> Session::tablesOf(const fs::path& place) const {
+    return backendFor(place / "x.db").tables(place);
 }
 
 void Session::flushAll() {

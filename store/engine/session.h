@@ -42,12 +42,16 @@ public:
     void loadAliases(const std::filesystem::path& iniFile);
     void setAlias(const std::string& name, const std::filesystem::path& dir);
     // An alias whose tables are kept on a database server ("postgresql://host/db?schema=s").
-    void setServerAlias(const std::string& name, const std::string& location);
+    // `folder` holds the alias's other files; its path is the alias's PATH parameter (when
+    // read from the alias file: the folder named as the schema beside the file).
+    void setServerAlias(const std::string& name, const std::string& location,
+                        const std::filesystem::path& folder = {});
     // True when the alias names a database server instead of a folder.
     bool isServerAlias(std::string_view name) const;
     bool hasAlias(std::string_view name) const;
     std::vector<std::string> aliasNames() const;
-    // The alias's parameter list; the first entry is "PATH=" followed by the directory.
+    // The alias's parameter list; the first entry is "PATH=" followed by the directory (for
+    // a server alias its folder, followed by "SERVER=" and the location).
     std::vector<std::string> aliasParams(std::string_view name) const;
     std::filesystem::path aliasPath(std::string_view name) const;
 
@@ -71,6 +75,12 @@ public:
     void createTable(const std::filesystem::path& file, const TableSchema& schema);
     // Deletes a table file (and its lock file); fails while the table is open.
     void deleteTable(const std::filesystem::path& file);
+    // Copies a table whole, rows and description, from one place to another (a table file to
+    // a server table and back, or between folders): the target is replaced when complete.
+    // The source may be a Paradox table; fails while the target is open.
+    void copyTable(const std::filesystem::path& from, const std::filesystem::path& to);
+    // The tables of a place (an alias's folder or server location): their paths.
+    std::vector<std::filesystem::path> tablesOf(const std::filesystem::path& place) const;
     // Commits every grouped write still pending.
     void flushAll();
 
@@ -86,7 +96,11 @@ public:
 
 private:
     std::map<std::string, std::filesystem::path> aliases_; // key: lower-case name
-    std::map<std::string, std::string> servers_;           // alias (lower case) -> location
+    struct Server {
+        std::string location;
+        std::filesystem::path folder;
+    };
+    std::map<std::string, Server> servers_; // by alias (lower case)
     mutable std::map<std::string, std::unique_ptr<StorageBackend>> backends_; // by location
     std::filesystem::path netDir_;
     std::map<std::string, std::weak_ptr<SharedTable>> open_; // key: normalised path

@@ -539,6 +539,19 @@ public:
             throw EngineError(errc::Io, "cannot delete " + table.string() + ": " + ec.message());
         }
     }
+    std::vector<fs::path> tables(const fs::path& place) override {
+        // table files in the engine's own format and Paradox tables
+        std::vector<fs::path> out;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(place, ec)) {
+            const std::string ext = lowerAscii(e.path().extension().string());
+            if (e.is_regular_file(ec) && ext == ".db") {
+                out.push_back(e.path());
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     std::unique_ptr<TableLock> lock(const fs::path& table) override {
         fs::path lockPath = table;
         lockPath += ".lck";

@@ -7,6 +7,7 @@
 #include "tests/store/pg_server.h"
 
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <set>
@@ -264,4 +265,71 @@ TEST(PgServerless, AnUnreachableServerIsAClearError) {
                   std::string::npos)
             << e.what();
     }
+}
+
+TEST_F(PgTest, TablesCopyBetweenFilesAndTheServerWhole) {
+    // a backup of a server installation is a folder of table files, and it goes back
+    {
+        auto t = handle(a);
+        t->open();
+        add(*t, "100", "Kilincs", 1.5);
+        add(*t, "200", "Ácskapocs", 2.25);
+    }
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("dirurar-pgcopy-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto onServer = a.resolveTable("diploma", "arlista.db");
+    a.copyTable(onServer, folder / "arlista.db");
+    {
+        Session files;
+        files.setAlias("ment", folder);
+        Table t(files, "t");
+        t.setAlias("ment");
+        t.setTableName("ARLISTA.DB");
+        t.open();
+        t.setIndexName("nev");
+        EXPECT_EQ(names(t), (std::vector<std::string>{"Ácskapocs", "Kilincs"}));
+        t.edit();
+        t.fieldByName("BEZEICHN").setAsString("Kilincs (mentett)");
+        t.post();
+    }
+    // back onto the server, replacing the table; the autoinc counter goes on from the rows
+    a.copyTable(folder / "arlista.db", onServer);
+    auto t = handle(b);
+    t->open();
+    t->setIndexName("nev");
+    EXPECT_EQ(names(*t), (std::vector<std::string>{"Ácskapocs", "Kilincs (mentett)"}));
+    EXPECT_EQ(t->schema().indexes.size(), 2u);
+    add(*t, "300", "Új", 1);
+    EXPECT_EQ(t->fieldByName("Szam").asInteger(), 3);
+    const auto listed = a.tablesOf(a.aliasPath("diploma"));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(tableKey(listed[0]), tableKey(onServer));
+    // copying onto a table that is open is refused
+    EXPECT_THROW(b.copyTable(folder / "arlista.db", onServer), EngineError);
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PgServerless, AServerAliasInTheAliasFile) {
+    // the alias's PATH is the folder named as the schema beside the alias file, so the
+    // program folder and the data folder name come out as for a folder alias
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("dirurar-pgalias-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "aliases.ini")
+        << "diploma=postgresql://szerver/muhely?schema=adatok\npreis=preis\n";
+    Session s;
+    s.loadAliases(dir / "aliases.ini");
+    EXPECT_TRUE(s.isServerAlias("DIPLOMA"));
+    EXPECT_FALSE(s.isServerAlias("preis"));
+    const auto params = s.aliasParams("diploma");
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_EQ(params[0], "PATH=" + (dir / "adatok").string());
+    EXPECT_EQ(params[1], "SERVER=postgresql://szerver/muhely?schema=adatok");
+    // table names are matched without regard to case, as in a folder
+    const auto t = s.resolveTable("diploma", "Tipus.DB");
+    EXPECT_EQ(t.string(), "postgresql://szerver/muhely?schema=adatok/Tipus.DB");
+    EXPECT_EQ(tableKey(t), tableKey(s.resolveTable("diploma", "tipus.db")));
+    std::filesystem::remove_all(dir);
 }
