@@ -266,11 +266,26 @@ public:
         probe.loadAliases(install / "aliases.ini");
         std::map<fs::path, fs::path> copied;
         for (const std::string& alias : probe.aliasNames()) {
-            const fs::path from = fs::weakly_canonical(probe.aliasPath(alias));
+            const bool onServer = probe.isServerAlias(alias);
+            const fs::path from =
+                onServer ? probe.aliasPath(alias) : fs::weakly_canonical(probe.aliasPath(alias));
             auto [it, isNew] = copied.emplace(from, root_ / ("t" + std::to_string(copied.size())));
             if (isNew) {
                 fs::create_directories(it->second);
-                if (fs::is_directory(from)) {
+                if (onServer) {
+                    // the tables of a server alias are copied through the engine
+                    for (const fs::path& table : probe.tablesOf(from)) {
+                        probe.copyTable(table, it->second / table.filename());
+                    }
+                    // and its other files (the footer text) from its folder
+                    const fs::path folder = probe.aliasParams(alias).front().substr(5);
+                    std::error_code ec;
+                    for (const auto& e : fs::directory_iterator(folder, ec)) {
+                        if (e.is_regular_file() && !fs::exists(it->second / e.path().filename())) {
+                            fs::copy_file(e.path(), it->second / e.path().filename());
+                        }
+                    }
+                } else if (fs::is_directory(from)) {
                     for (const auto& e : fs::directory_iterator(from)) {
                         // the lock files belong to the running programs
                         if (e.is_regular_file() && e.path().extension() != ".lck") {
