@@ -20,7 +20,10 @@
 #include "orders/windows/TFrmvevok.h"
 #include "orders/windows/Tfrmmentes.h"
 #include "orders/windows/rendeles_menu.h"
+#include "pricing/windows/TFrmimport.h"
+#include "pricing/windows/TFrmkeres.h"
 #include "pricing/windows/TFrmrabat.h"
+#include "pricing/windows/TFrmsql.h"
 #include "reports/preview.h"
 #include "stock/windows/TFrmkeszletview.h"
 #include "stock/windows/TFrmmanual.h"
@@ -100,6 +103,9 @@ Startup::~Startup() {
     reports::PreviewWindow::saveSize = nullptr;
     password_.reset();
     releaseMasterWindows();
+    keres_.reset();
+    import_.reset();
+    sql_.reset();
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
     }
@@ -295,6 +301,8 @@ void Startup::create(const CreationStep& s) {
         wireMasterData();
     } else if (createMasterWindow(cls)) {
         // a master data or profile window (startup_master.cpp)
+    } else if (createPartSearchWindow(cls)) {
+        // the part search, foreign parts, part groups (startup_partsearch.cpp)
     } else {
         return; // a window that is not part of the program yet
     }
@@ -371,6 +379,7 @@ void Startup::run(bool showSplash) {
     }
     delete splash_;
     splash_ = nullptr;
+    wirePartSearch();
 }
 
 } // namespace app

@@ -24,7 +24,10 @@ class Tfrmmentes;
 } // namespace orders
 
 namespace pricing {
+class TFrmimport;
+class TFrmkeres;
 class TFrmrabat;
+class TFrmsql;
 } // namespace pricing
 
 namespace stock {
@@ -115,6 +118,10 @@ private:
     bool createMasterWindow(const std::string& cls);
     void wireMasterData();
     void releaseMasterWindows();
+    // The part search, the foreign parts and the part-group selection (startup_partsearch.cpp),
+    // and their hooks with the price list's file commands once every window exists.
+    bool createPartSearchWindow(const std::string& cls);
+    void wirePartSearch();
 
     store::Session& session_;
     std::unique_ptr<TFrmvasalatok> main_;
@@ -143,6 +150,9 @@ private:
     std::unique_ptr<master::Tfrmmodulnyomtat> modulnyomtat_;
     std::unique_ptr<master::TFrmgarnitur> garnitur_;
     std::unique_ptr<calc::Tfrmconvertal> convertal_;
+    std::unique_ptr<pricing::TFrmkeres> keres_;
+    std::unique_ptr<pricing::TFrmimport> import_;
+    std::unique_ptr<pricing::TFrmsql> sql_;
     Tfrmnyito* splash_ = nullptr;
 };
 

@@ -214,7 +214,7 @@ void TFrmkigyujt::createControls() {
     (new QVBoxLayout(Panel))->addWidget(grp1);
     Panel->hide();
 
-    // the search dialog that inserts and changes rows is not part of the program yet
+    // enabled by Gombfrissites once the part search is set
     for (QPushButton* b : {Btnreszbeszur, BitBtnosszbeszur, Btn_reszValtoztat, Btn_osszvaltoztat}) {
         b->setEnabled(false);
     }
@@ -336,6 +336,10 @@ void TFrmkigyujt::connectControls() {
     }
     onClick(Btnprofi_2, [this] { profileChange(1); });
     onClick(btncon, [this] { profileChange(2); });
+    onClick(Btnreszbeszur, [this] { searchClick(0, true); });
+    onClick(Btn_reszValtoztat, [this] { searchClick(0, false); });
+    onClick(BitBtnosszbeszur, [this] { searchClick(1, true); });
+    onClick(Btn_osszvaltoztat, [this] { searchClick(1, false); });
 
     connect(DBNavreszossz, &ui::DBNavigator::clicked, this, [this] { DBGridr->setFocus(); });
     connect(DBNavikigyujt, &ui::DBNavigator::clicked, this, [this] { DBGrido->setFocus(); });
@@ -509,7 +513,23 @@ void TFrmkigyujt::Gombfrissites(bool focus) {
     }
     Btn_ossztorol->setEnabled(b.orderRows);
     Btntorol->setEnabled(b.orderRows);
+    const bool search = static_cast<bool>(searchPart);
+    Btnreszbeszur->setEnabled(search);
+    BitBtnosszbeszur->setEnabled(search);
+    Btn_reszValtoztat->setEnabled(search && b.partialRows);
+    Btn_osszvaltoztat->setEnabled(search && b.orderRows);
     Osszosszeg();
+}
+
+void TFrmkigyujt::searchClick(int list, bool insert) {
+    if (!searchPart) {
+        return;
+    }
+    searchPart(list, insert);
+    Gombfrissites(true);
+    Reszosszeg();
+    Osszosszeg();
+    (list == 0 ? DBGridr : DBGrido)->setFocus();
 }
 
 void TFrmkigyujt::Reszosszeg() {

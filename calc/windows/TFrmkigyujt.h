@@ -94,6 +94,10 @@ public:
     // The profile change dialog, shown modally; it reads `Valtasmod`. While unset the two
     // profile change buttons stay disabled.
     std::function<void()> showProfileChange;
+    // The part search on a list (0 the partial summary, 1 the order summary): "Beszúr" inserts
+    // a row (`insert`), "Változtat" changes the current one. While unset the four buttons stay
+    // disabled.
+    std::function<void(int list, bool insert)> searchPart;
     // Replaces the preview window and the printer (tests): gets the bound report and whether
     // it is printed; returns whether it was output.
     std::function<bool(reports::engine::Report&, bool print)> reportOutput;
@@ -120,6 +124,9 @@ public:
     // The order summary as the main window's "Nyomtat" (`print`) and "Megtekint" give it:
     // without the collected window and the customer block.
     void printOrderSummary(bool print);
+    // The partial summary as a plain list (the part-group selection's print and preview):
+    // without the collected window and the customer block.
+    void printPartialList(bool print);
     // The printer set-up of the summary report ("Nyomtató..").
     void printerSetup();
     // The main window's first activation: every missing layout file gets the grid's built-in
@@ -197,6 +204,7 @@ private:
     void cartonSplit();
     void roundUpToCartons();
     void profileChange(int tag);
+    void searchClick(int list, bool insert);
     void outputDiscounts(bool print);
     void leave(bool closeDataEntry);
 

@@ -68,6 +68,15 @@ void TFrmkigyujt::printOrderSummary(bool print) {
     });
 }
 
+void TFrmkigyujt::printPartialList(bool print) {
+    store::guarded(messages_, [&] {
+        summary_.clearWindow();
+        summary_.clearCustomer();
+        bindSummary(dm_.Tblreszossz);
+        output(summary_.QRposszesit, *summaryPrinter_, print);
+    });
+}
+
 void TFrmkigyujt::bindSummary(store::Table& list) {
     store::openIfClosed(list);
     summary_.bind(list);

@@ -132,6 +132,12 @@ void TPDlkarbantart::showEvent(QShowEvent* e) {
     BitBtn8->setEnabled(static_cast<bool>(showProfileSheet));
     BitBtn9->setEnabled(static_cast<bool>(showForeignParts));
     Btnvalt->setEnabled(static_cast<bool>(showPriceChange));
+    BitBtn10->setEnabled(static_cast<bool>(exportPriceWorkbook));
+    BitBtn15->setEnabled(static_cast<bool>(importPriceWorkbook));
+    BitBtn16->setEnabled(static_cast<bool>(exportPriceCsv));
+    BitBtn17->setEnabled(refreshPrices && !pricesRefreshed_);
+    Ccsop->setEnabled(static_cast<bool>(refreshPrices));
+    Btnsuly->setEnabled(refreshWeights && !weightsRefreshed_);
     lastTab_ = -1;
     FormActivate();
     PgCkarbantart->setCurrentWidget(TabTorzs);

@@ -67,6 +67,15 @@ public:
     std::function<void()> showProfileSheet;
     std::function<void()> showForeignParts;
     std::function<void()> showPriceChange;
+    // The price list's file commands: "&Export Excel", "&Import Excel", "Export csv", "Ár
+    // frissít" (with "Á.csop frisités árral") and "Súly frissít"; each returns whether it was
+    // done. Their buttons stay disabled while unset; a refresh that was done keeps its button
+    // disabled for the rest of the run.
+    std::function<bool()> exportPriceWorkbook;
+    std::function<bool()> importPriceWorkbook;
+    std::function<bool()> exportPriceCsv;
+    std::function<bool(bool groups)> refreshPrices;
+    std::function<bool()> refreshWeights;
     // The tools; made by the dialog when not given.
     Tfrmgmasol* Frmgmasol = nullptr;
     Tfrmmasolmod* Frmmasolmod = nullptr;
@@ -191,6 +200,7 @@ private:
     std::unique_ptr<TFrmRendezes> ownSort_;
     QMetaObject::Connection focusConnection_;
     int lastTab_ = -1;
+    bool pricesRefreshed_ = false, weightsRefreshed_ = false;
     bool syncing_ = false;
     bool closing_ = false;
 };

@@ -196,7 +196,10 @@ QWidget* TPDlkarbantart::createPriceTab() {
     BitBtn17 = button(commands, "BitBtn17", "Ár frissít");
     Btnsuly = button(commands, "Btnsuly", "Súly frissít");
     Ccsop = named(new QCheckBox(u8("Á.csop frisités árral"), commands), "Ccsop");
-    // the file commands of the price list are not part of the program yet
+    BitBtn10->setToolTip(u8("duvevarad\\text\\arlista.xls"));
+    BitBtn17->setToolTip(u8("Ar.xls,BSNR,ar"));
+    Btnsuly->setToolTip(u8("Suly.xls,BSNR,suly"));
+    // enabled on showing when the shell gave the file commands
     for (QWidget* w :
          std::initializer_list<QWidget*>{BitBtn10, BitBtn15, BitBtn16, BitBtn17, Btnsuly, Ccsop}) {
         w->setEnabled(false);
@@ -267,6 +270,43 @@ void TPDlkarbantart::connectPriceTab() {
     for (QWidget* w : std::initializer_list<QWidget*>{EAcs, EACSOP}) {
         keys_->install(w);
     }
+    // the file commands: the button is disabled while its command runs
+    const auto fileCommand = [this](QPushButton* b, const std::function<bool()>& command) {
+        connect(b, &QPushButton::clicked, this, [b, &command] {
+            if (command) {
+                b->setEnabled(false);
+                command();
+                b->setEnabled(true);
+            }
+        });
+    };
+    fileCommand(BitBtn10, exportPriceWorkbook);
+    fileCommand(BitBtn15, importPriceWorkbook);
+    connect(BitBtn16, &QPushButton::clicked, this, [this] {
+        if (exportPriceCsv) {
+            BitBtn16->setEnabled(false);
+            refreshPriceFilter();
+            exportPriceCsv();
+            BitBtn16->setEnabled(true);
+        }
+    });
+    connect(BitBtn17, &QPushButton::clicked, this, [this] {
+        if (refreshPrices) {
+            refreshPriceFilter();
+            BitBtn17->setEnabled(false);
+            pricesRefreshed_ = refreshPrices(Ccsop->isChecked());
+            BitBtn17->setEnabled(!pricesRefreshed_);
+            refreshPriceFilter();
+        }
+    });
+    connect(Btnsuly, &QPushButton::clicked, this, [this] {
+        if (refreshWeights) {
+            refreshPriceFilter();
+            Btnsuly->setEnabled(false);
+            weightsRefreshed_ = refreshWeights();
+            Btnsuly->setEnabled(!weightsRefreshed_);
+        }
+    });
 }
 
 void TPDlkarbantart::CbszuresaClick() {
