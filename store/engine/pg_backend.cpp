@@ -356,19 +356,28 @@ public:
         const std::string bump = "v AS (UPDATE " + q_ + "._tables SET version = version + 1 " +
                                  "WHERE tbl = " + literal(tbl_) + " RETURNING version)";
         const std::string id = "$" + std::to_string(n + 1);
-        conn_.prepare("ins",
-                      "WITH r AS (INSERT INTO " + qt_ + " (" + cols + ") VALUES (" + params +
-                          ") RETURNING _rowid), " + bump + " SELECT r._rowid FROM r, v",
-                      static_cast<int>(n));
-        conn_.prepare("upd",
-                      "WITH r AS (UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id +
-                          "::bigint RETURNING 1), " + bump + " SELECT count(*) FROM r, v",
-                      static_cast<int>(n + 1));
-        conn_.prepare("del",
-                      "WITH r AS (DELETE FROM " + qt_ +
-                          " WHERE _rowid = $1::bigint RETURNING 1), " + bump +
-                          " SELECT count(*) FROM r, v",
-                      1);
+        // a write bumps the change counter once per transaction: other seats see the
+        // change at the commit anyway, and a stretch of many writes does not pile up versions
+        // of the counter's row
+        for (const bool withBump : {true, false}) {
+            const std::string tail =
+                withBump ? ", " + bump + " SELECT r._rowid FROM r, v" : " SELECT r._rowid FROM r";
+            const std::string countTail =
+                withBump ? ", " + bump + " SELECT count(*) FROM r, v" : " SELECT count(*) FROM r";
+            const std::string suffix = withBump ? "" : "_nb";
+            conn_.prepare("ins" + suffix,
+                          "WITH r AS (INSERT INTO " + qt_ + " (" + cols + ") VALUES (" + params +
+                              ") RETURNING _rowid)" + tail,
+                          static_cast<int>(n));
+            conn_.prepare("upd" + suffix,
+                          "WITH r AS (UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id +
+                              "::bigint RETURNING 1)" + countTail,
+                          static_cast<int>(n + 1));
+            conn_.prepare("del" + suffix,
+                          "WITH r AS (DELETE FROM " + qt_ +
+                              " WHERE _rowid = $1::bigint RETURNING 1)" + countTail,
+                          1);
+        }
         conn_.prepare("ver", "SELECT version FROM " + q_ + "._tables WHERE tbl = $1", 1);
         selectCols_ = cols;
     }
@@ -399,23 +408,15 @@ public:
         }
     }
 
-    int64_t insert(const Row& row) override {
-        auto r = conn_.run("ins", params(row));
-        ++ownBumps_;
-        return r->integer(0, 0);
-    }
+    int64_t insert(const Row& row) override { return write("ins", params(row))->integer(0, 0); }
 
     void update(int64_t rowid, const Row& row) override {
         auto p = params(row);
         p.push_back(std::to_string(rowid));
-        conn_.run("upd", p);
-        ++ownBumps_;
+        write("upd", p);
     }
 
-    void remove(int64_t rowid) override {
-        conn_.run("del", {std::to_string(rowid)});
-        ++ownBumps_;
-    }
+    void remove(int64_t rowid) override { write("del", {std::to_string(rowid)}); }
 
     void removeAll() override {
         Tx tx(*this);
@@ -446,6 +447,7 @@ public:
         if (!inTx_) {
             conn_.exec("BEGIN");
             inTx_ = true;
+            bumpedInTx_ = false;
             bumpsAtBegin_ = ownBumps_;
         }
     }
@@ -497,8 +499,23 @@ private:
         return p;
     }
     void bump() {
+        if (inTx_ && bumpedInTx_) {
+            return;
+        }
         conn_.exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = $1", {tbl_});
         ++ownBumps_;
+        bumpedInTx_ = inTx_;
+    }
+    // Runs a write statement: the one that bumps the change counter, unless the open
+    // transaction bumped it already.
+    std::unique_ptr<Result> write(const std::string& base, const std::vector<Param>& p) {
+        if (inTx_ && bumpedInTx_) {
+            return conn_.run(base + "_nb", p);
+        }
+        auto r = conn_.run(base, p);
+        ++ownBumps_;
+        bumpedInTx_ = inTx_;
+        return r;
     }
 
     Conn conn_;
@@ -510,6 +527,7 @@ private:
     bool inTx_ = false;
     int64_t ownBumps_ = 0;
     int64_t bumpsAtBegin_ = 0;
+    bool bumpedInTx_ = false;
 };
 
 class PgLock : public TableLock {
