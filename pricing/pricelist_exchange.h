@@ -64,8 +64,9 @@ struct CsvExportResult {
     std::filesystem::path file; // text\arlista.csv
 };
 
-// Writes every price-list row (of `options.group` when set) in part-number order: BSNR;BSNR2;
-// ARTIKEL;BEZEICHN;Grupp;PREIS;Kpreis;PE;Kpe;Nemet;Szerb, Windows-1250, CR LF, no header.
+// Writes every price-list row in view (of `options.group` when set) in the price list's
+// current order: BSNR;BSNR2;ARTIKEL;BEZEICHN;Grupp;PREIS;Kpreis;PE;Kpe;Nemet;Szerb, Windows-1250,
+// CR LF, no header.
 CsvExportResult exportCsv(store::TDM& dm, store::Messages& messages, const store::Folders& folders,
                           const CsvExportOptions& options = {});
 

@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pricing {
@@ -42,6 +43,12 @@ template <class W> W* named(W* w, const char* name) {
 
 // The dialog's input fields' colour (14273723 as the platform writes colours: blue, green, red).
 const QColor kInputColour(0xBB, 0xCB, 0xD9);
+
+// The text shown on entering a search field is selected, so that typing replaces it (also
+// after a mouse click, which would otherwise place the cursor after the selection was made).
+void selectAllSoon(QLineEdit* e) {
+    QTimer::singleShot(0, e, [e] { e->selectAll(); });
+}
 
 constexpr int kPriceColumnEuro = 4;
 constexpr int kPriceColumnForint = 5;
@@ -393,6 +400,7 @@ void TFrmkeres::MEBSNREnter() {
     }
     store::guarded(messages_, [this] {
         MEBSNR->setText(u8(search_.rememberedCode));
+        selectAllSoon(MEBSNR);
         search_.orderBy(SearchField::Code, Nyelvindex());
         search_.seek(search_.rememberedCode);
     });
@@ -405,6 +413,7 @@ void TFrmkeres::MeartikelEnter() {
     }
     store::guarded(messages_, [this] {
         Meartikel->setText(u8(search_.rememberedOrder));
+        selectAllSoon(Meartikel);
         search_.orderBy(SearchField::OrderNumber, Nyelvindex());
         search_.seek(search_.rememberedOrder);
         search_.rememberedCode = search_.current("BSNR");
@@ -419,6 +428,7 @@ void TFrmkeres::MneveEnter() {
     store::guarded(messages_, [this] {
         if (!nameFieldOf(Nyelvindex()).empty()) {
             Mneve->setText(u8(search_.orderBy(SearchField::Name, Nyelvindex())));
+            selectAllSoon(Mneve);
         }
     });
     showRecordNumber();

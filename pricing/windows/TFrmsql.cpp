@@ -193,7 +193,7 @@ void TFrmsql::BitBtn1Click() {
                               "Title (German)", "Title (Serbian)", "Art. group",
                               "Prod.group"};
     const char* fields[] = {"bsnr", "artikel", "Bezeichn", "nemet", "szerb", "grupp", "wg"};
-    const int widths[] = {50, 0, 200, 200, 200, 42, 42};
+    const int widths[] = {70, 0, 200, 200, 200, 42, 42}; // the codes readable in full
     std::vector<ui::GridColumn> columns;
     for (int i = 0; i < 7; ++i) {
         ui::GridColumn c(fields[i], en ? enTitles[i] : hu[i], widths[i]);
