@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
 #include <QShortcut>
@@ -69,6 +70,11 @@ TFrmvasalatok::TFrmvasalatok(store::Session& session, QWidget* parent)
     pbar_ = new QProgressBar(central);
     pbar_->setFixedSize(200, 20);
     pbar_->hide();
+    progressText_ = new QLabel(central);
+    progressText_->setObjectName("Lbbeolvasas");
+    progressText_->setFixedSize(200, 20);
+    progressText_->setAlignment(Qt::AlignCenter);
+    progressText_->hide();
 
     createMenus();
     connectShellCommands();
@@ -300,6 +306,45 @@ void TFrmvasalatok::placeBackground() {
     background_->setGeometry(centralWidget()->rect());
     pbar_->move(background_->x() + background_->width() / 2 - 100,
                 background_->y() + background_->height() / 2);
+    progressText_->move(pbar_->x(), pbar_->y() - 24);
+}
+
+void TFrmvasalatok::beginReadingProgress() {
+    pbar_->setRange(0, 100);
+    pbar_->setValue(0);
+    pbar_->show();
+    background_->hide();
+    QWidget* c = centralWidget();
+    savedPalette_ = std::make_unique<QPalette>(c->palette());
+    QPalette light = c->palette();
+    light.setColor(QPalette::Window, QColor(241, 239, 226));
+    c->setAutoFillBackground(true);
+    c->setPalette(light);
+    savedStatusStyle_ = statusBar()->styleSheet();
+    statusBar()->setStyleSheet("QStatusBar { background: red; }");
+    progressText_->show();
+    readingProgress(0, true);
+}
+
+void TFrmvasalatok::readingProgress(int percent, bool text) {
+    pbar_->setValue(percent);
+    if (text) {
+        progressText_->setText(QString("  Árlista beolvasás  %1 %").arg(percent));
+        progressText_->repaint();
+    }
+    pbar_->repaint();
+}
+
+void TFrmvasalatok::endReadingProgress() {
+    panels_[3]->clear();
+    statusBar()->setStyleSheet(savedStatusStyle_);
+    if (savedPalette_) {
+        centralWidget()->setPalette(*savedPalette_);
+        savedPalette_.reset();
+    }
+    pbar_->hide();
+    progressText_->hide();
+    background_->show();
 }
 
 void TFrmvasalatok::resizeEvent(QResizeEvent* e) {
@@ -590,7 +635,11 @@ void TFrmvasalatok::firstActivation() {
             dm_->Tbltarol.edit();
             dm_->Tbltarol.fieldByName("Profil").setAsInteger(profil);
             dm_->Tbltarol.post();
-            // 14 belongs to the price list reading; 15
+            // 14: a delivered price list that waits is offered for reading
+            if (offerDeliveredPriceList) {
+                offerDeliveredPriceList(false);
+            }
+            // 15
             Profilbetoltes();
             // 16: the data entry defaults, "Automatkus váltás", "Ár látható" and the order
             // summary column
@@ -754,7 +803,11 @@ void TFrmvasalatok::osszeallitClick() {
     }
     linkSets();
     Hattervaltas();
-    // the delivered price list is offered here once its reading is part of the program
+    // 2: a delivered price list that waits is offered before the collection
+    Regnyitas();
+    if (offerDeliveredPriceList) {
+        offerDeliveredPriceList(true);
+    }
     Hattervaltas();
     showModal(*kival_);
 }

@@ -13,6 +13,7 @@
 
 class QAction;
 class QLabel;
+class QPalette;
 class QProgressBar;
 class QDialog;
 
@@ -104,6 +105,18 @@ public:
     // window too.
     std::function<void(const std::string&)> conditionsNameRead;
 
+    // ---- the delivered price list (set by the start-up) ----
+    // Offers a delivered list waiting in "preis" (friss.txt beside arlista.db): the refresh
+    // dialog without "Mégse", the reading on OK. `fromGarnitura`: the "Garnitura" command's
+    // offer, which also writes frissit := false.
+    std::function<void(bool fromGarnitura)> offerDeliveredPriceList;
+    // The progress display of the price list reading: the bar over the hidden background, the
+    // light window, the red status bar and the percentage above the bar.
+    void beginReadingProgress();
+    void readingProgress(int percent, bool text);
+    void endReadingProgress();
+    QLabel* readingProgressText() const { return progressText_; }
+
     QAction* action(const std::string& caption) const;
     QLabel* statusPanel(int i) const { return panels_.at(static_cast<size_t>(i)); }
     QLabel* background() const { return background_; }
@@ -177,6 +190,9 @@ private:
     QLabel* background_ = nullptr;
     class QToolBar* toolBar_ = nullptr;
     QProgressBar* pbar_ = nullptr;
+    QLabel* progressText_ = nullptr;
+    std::unique_ptr<QPalette> savedPalette_; // the window's colours while a reading runs
+    QString savedStatusStyle_;
     bool backgroundShown_ = false;
     bool activated_ = false;
     bool inActivation_ = false;

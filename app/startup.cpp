@@ -20,10 +20,12 @@
 #include "orders/windows/TFrmvevok.h"
 #include "orders/windows/Tfrmmentes.h"
 #include "orders/windows/rendeles_menu.h"
+#include "pricing/windows/TFrmarvalt.h"
 #include "pricing/windows/TFrmimport.h"
 #include "pricing/windows/TFrmkeres.h"
 #include "pricing/windows/TFrmrabat.h"
 #include "pricing/windows/TFrmsql.h"
+#include "pricing/windows/Tfrmfrisscont.h"
 #include "reports/preview.h"
 #include "stock/windows/TFrmkeszletview.h"
 #include "stock/windows/TFrmmanual.h"
@@ -106,6 +108,8 @@ Startup::~Startup() {
     keres_.reset();
     import_.reset();
     sql_.reset();
+    frisscont_.reset();
+    arvalt_.reset();
     if (rules_) {
         rules_->hooks.Reszosszeg = nullptr;
     }
@@ -303,6 +307,8 @@ void Startup::create(const CreationStep& s) {
         // a master data or profile window (startup_master.cpp)
     } else if (createPartSearchWindow(cls)) {
         // the part search, foreign parts, part groups (startup_partsearch.cpp)
+    } else if (createPriceListWindow(cls)) {
+        // the price list reading and the price change (startup_pricelist.cpp)
     } else {
         return; // a window that is not part of the program yet
     }
@@ -380,6 +386,7 @@ void Startup::run(bool showSplash) {
     delete splash_;
     splash_ = nullptr;
     wirePartSearch();
+    wirePriceList();
 }
 
 } // namespace app

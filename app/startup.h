@@ -24,10 +24,13 @@ class Tfrmmentes;
 } // namespace orders
 
 namespace pricing {
+class TFrmarvalt;
 class TFrmimport;
 class TFrmkeres;
 class TFrmrabat;
 class TFrmsql;
+class Tfrmfrisscont;
+struct ReadingResult;
 } // namespace pricing
 
 namespace stock {
@@ -94,6 +97,14 @@ public:
     calc::Tfrmconvertal* profileChange() const { return convertal_.get(); }
     master::Tfrmmodulnyomtat* modulePrint() const { return modulnyomtat_.get(); }
     master::TFrmgarnitur* setPrint() const { return garnitur_.get(); }
+    pricing::Tfrmfrisscont* refreshDialog() const { return frisscont_.get(); }
+    pricing::TFrmarvalt* priceChangeDialog() const { return arvalt_.get(); }
+
+    // "Árlista beolvasás..": the refresh dialog, on OK the delivered list read.
+    void AfrissitClick();
+    // The offer of a waiting delivered list (first activation, "Garnitura"); true when a list
+    // was read.
+    bool offerDeliveredPriceList(bool fromGarnitura);
 
     // "Dirurar..." (tag 1) and "Profil adatlap" (tag 2): the password, then the maintenance
     // dialog or the profile data sheet to edit; "Profil adatlap megtekint": the sheet to look at.
@@ -122,6 +133,13 @@ private:
     // and their hooks with the price list's file commands once every window exists.
     bool createPartSearchWindow(const std::string& cls);
     void wirePartSearch();
+    // The price list windows (startup_pricelist.cpp): the refresh dialog and the price change
+    // dialog, and their hooks once every window exists.
+    bool createPriceListWindow(const std::string& cls);
+    void wirePriceList();
+    // The discount group merge and the price list reading with the refresh dialog's choices,
+    // the main window's progress display and every other handle on the price list released.
+    bool readDeliveredPriceList(pricing::ReadingResult& result);
 
     store::Session& session_;
     std::unique_ptr<TFrmvasalatok> main_;
@@ -150,6 +168,8 @@ private:
     std::unique_ptr<master::Tfrmmodulnyomtat> modulnyomtat_;
     std::unique_ptr<master::TFrmgarnitur> garnitur_;
     std::unique_ptr<calc::Tfrmconvertal> convertal_;
+    std::unique_ptr<pricing::Tfrmfrisscont> frisscont_;
+    std::unique_ptr<pricing::TFrmarvalt> arvalt_;
     std::unique_ptr<pricing::TFrmkeres> keres_;
     std::unique_ptr<pricing::TFrmimport> import_;
     std::unique_ptr<pricing::TFrmsql> sql_;

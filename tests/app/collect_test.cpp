@@ -63,6 +63,8 @@ std::vector<std::string> rowsOf(const std::string& csv) {
 TEST(CollectFromTheMainWindow, DataEntryFillsThePartialSummary) {
     const fs::path dir = testsupport::freshDir("collect");
     setup::createInstallation(dir, {});
+    // the demo's delivered price list would be offered by "Garnitura" first
+    fs::remove(dir / "preis" / "friss.txt");
     setenv("DIRURAR_SETTINGS", (dir / "cfg" / "registry.ini").c_str(), 1);
     std::vector<std::string> collected;
     {

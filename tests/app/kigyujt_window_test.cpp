@@ -356,6 +356,8 @@ void enter(QLineEdit* e, const QString& text) {
 TEST(KigyujtWithDataEntry, TwoWindowsMovedIntoOneOrderWithTheirLog) {
     const fs::path dir = testsupport::freshDir("kigyujt");
     setup::createInstallation(dir, {});
+    // the demo's delivered price list would be offered by "Garnitura" first
+    fs::remove(dir / "preis" / "friss.txt");
     setenv("DIRURAR_SETTINGS", (dir / "cfg" / "registry.ini").c_str(), 1);
     {
         store::Session session;

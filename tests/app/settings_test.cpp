@@ -42,6 +42,8 @@ protected:
     static void SetUpTestSuite() {
         demo_ = testsupport::freshDir("settings-demo");
         setup::createInstallation(demo_, {});
+        // the demo's delivered price list would be offered at every later start
+        fs::remove(demo_ / "preis" / "friss.txt");
     }
     static void TearDownTestSuite() {
         std::error_code ec;

@@ -62,8 +62,9 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     s.run(false);
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created, (std::vector<std::string>{
-                             "TFrmvasalatok", "Tfrmnyito", "Tfrmmasolmod", "TFrmrabat",
-                             "TFrmRendezes", "TFrmprofil", "TFrmprofilneve", "TFrmmanual",
+                             "TFrmvasalatok", "Tfrmnyito", "Tfrmmasolmod", "Tfrmfrisscont",
+                             "TFrmrabat", "TFrmarvalt", "TFrmRendezes", "TFrmprofil",
+                             "TFrmprofilneve", "TFrmmanual",
                              "TFrmmegj", "TPDlkarbantart", "TFrmbeallit", "Tfrmkival",
                              "Tfrmgmasol", "Tfrmmodulnyomtat", "TFrmgarnitur", "TFrmvevok",
                              "Tfrmmentes", "TFrmmegnyit", "TFrmkeszletview", "Tfrmkeszlet", "TDM",
