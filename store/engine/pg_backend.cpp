@@ -454,6 +454,14 @@ public:
     void commit() override {
         if (inTx_) {
             inTx_ = false;
+            if (PQtransactionStatus(conn_.get()) == PQTRANS_INERROR) {
+                // a write of the transaction failed: the server would answer the commit with a
+                // rollback, and none of the transaction's writes is kept
+                ownBumps_ = bumpsAtBegin_;
+                conn_.exec("ROLLBACK");
+                throw EngineError(errc::Io, tbl_ + ": a write of the grouped changes failed, "
+                                                   "none of them was saved");
+            }
             conn_.exec("COMMIT");
         }
     }

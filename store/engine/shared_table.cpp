@@ -835,7 +835,22 @@ void SharedTable::endGroup() {
 
 void SharedTable::flush() {
     if (file_ && file_->inTransaction()) {
-        file_->commit();
+        try {
+            file_->commit();
+        } catch (...) {
+            // the stretch did not reach the store: every handle shows what the store holds
+            if (file_->inTransaction()) {
+                file_->rollback();
+            }
+            for (auto* l : std::vector<TableListener*>(listeners_)) {
+                l->tableAboutToReload();
+            }
+            load();
+            for (auto* l : std::vector<TableListener*>(listeners_)) {
+                l->tableReset();
+            }
+            throw;
+        }
         dataVersion_ = file_->dataVersion();
     }
 }
