@@ -314,8 +314,8 @@ TEST_F(PgTest, TablesCopyBetweenFilesAndTheServerWhole) {
 TEST(PgServerless, AServerAliasInTheAliasFile) {
     // the alias's PATH is the folder named as the schema beside the alias file, so the
     // program folder and the data folder name come out as for a folder alias
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("dirurar-pgalias-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("dirurar-pgalias-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "aliases.ini")
         << "diploma=postgresql://szerver/muhely?schema=adatok\npreis=preis\n";
