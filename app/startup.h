@@ -138,8 +138,9 @@ private:
     bool createPriceListWindow(const std::string& cls);
     void wirePriceList();
     // The discount group merge and the price list reading with the refresh dialog's choices,
-    // the main window's progress display and every other handle on the price list released.
-    bool readDeliveredPriceList(pricing::ReadingResult& result);
+    // the main window's progress display and every other handle on the price list released;
+    // `reprice`: the shown prices and totals follow afterwards.
+    bool readDeliveredPriceList(pricing::ReadingResult& result, bool reprice);
 
     store::Session& session_;
     std::unique_ptr<TFrmvasalatok> main_;

@@ -58,7 +58,7 @@ void Startup::wirePriceList() {
     main_->connectCommand("Árlista beolvasás..", [this] { AfrissitClick(); });
 }
 
-bool Startup::readDeliveredPriceList(pricing::ReadingResult& result) {
+bool Startup::readDeliveredPriceList(pricing::ReadingResult& result, bool reprice) {
     pricing::PriceListReader reader(session_, dm_->Tblarlistabeolv, dm_->tblrabat,
                                     ui::defaultMessages(), readingPaths(main_->folders.Utvonal));
     reader.choices = frisscont_->choices();
@@ -85,7 +85,9 @@ bool Startup::readDeliveredPriceList(pricing::ReadingResult& result) {
     main_->beginReadingProgress();
     const bool ok = reader.run(result);
     main_->endReadingProgress();
-    main_->pricesChanged();
+    if (reprice) {
+        main_->pricesChanged();
+    }
     return ok;
 }
 
@@ -108,7 +110,9 @@ bool Startup::offerDeliveredPriceList(bool fromGarnitura) {
         }
     }
     pricing::ReadingResult result;
-    const bool ok = readDeliveredPriceList(result);
+    // at the first activation nothing is shown yet to be repriced (and the activation holds the
+    // settings key the repricing would open anew)
+    const bool ok = readDeliveredPriceList(result, fromGarnitura);
     if (ok) {
         // a list that could not be read waits for the next offer
         pricing::removeDeliveredMarker(preis);
@@ -127,7 +131,7 @@ void Startup::AfrissitClick() {
         reg->writeBool("frissit", false);
     }
     pricing::ReadingResult result;
-    readDeliveredPriceList(result);
+    readDeliveredPriceList(result, true);
 }
 
 } // namespace app
