@@ -3,12 +3,14 @@
 #include "app/TPasswordDlg.h"
 #include "app/platform/single_instance.h"
 #include "app/startup.h"
+#include "calc/windows/TFrmkigyujt.h"
 #include "store/catalogue/catalogue.h"
 #include "store/format/format.h"
 #include "store/tdm.h"
 #include "tests/store/test_support.h"
 
 #include <QAction>
+#include <QMenuBar>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,12 +65,13 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     // the order of what exists so far; every creation made its splash step
     EXPECT_EQ(s.created, (std::vector<std::string>{
                              "TFrmvasalatok", "Tfrmnyito", "Tfrmmasolmod", "Tfrmfrisscont",
-                             "TFrmrabat", "TFrmarvalt", "TFrmRendezes", "TFrmprofil",
-                             "TFrmprofilneve", "TFrmmanual",
-                             "TFrmmegj", "TPDlkarbantart", "TFrmbeallit", "Tfrmkival",
-                             "Tfrmgmasol", "Tfrmmodulnyomtat", "TFrmgarnitur", "TFrmvevok",
-                             "Tfrmmentes", "TFrmmegnyit", "TFrmkeszletview", "Tfrmkeszlet", "TDM",
-                             "Tfrmconvertal", "TFrmkigyujt", "TPasswordDlg"}));
+                             "TFrmrabat", "TFrmarvalt", "TFrmRendezes", "TFrmimport",
+                             "TFrmprofil", "TFrmprofilneve", "TFrmmanual", "TFrmmegj",
+                             "TPDlkarbantart", "TFrmbeallit", "Tfrmkival", "Tfrmgmasol",
+                             "Tfrmmodulnyomtat", "TFrmgarnitur", "TFrmsql", "TFrmvevok",
+                             "Tfrmmentes", "TFrmmegnyit", "TFrmkeszletview", "Tfrmkeszlet",
+                             "TFrmkeres", "TDM", "Tfrmconvertal", "TFrmkigyujt",
+                             "TPasswordDlg"}));
     EXPECT_EQ(s.splashMaximum, app::splashStepCount());
     EXPECT_EQ(s.splashMaximum, 32);
     EXPECT_EQ(s.splashValue, s.splashMaximum);
@@ -88,9 +91,27 @@ TEST_F(ShellTest, StartUpCreatesInOrderAndFillsTheSplash) {
     EXPECT_TRUE(w.action("Garnitura")->isEnabled());
     EXPECT_EQ(w.action("Garnitura")->shortcut().toString().toStdString(), "Ctrl+G");
     EXPECT_TRUE(w.action("Alkatrész")->isEnabled());
-    // commands whose windows are not built yet are there, disabled
-    ASSERT_NE(w.action("Egyedi alkatrész"), nullptr);
-    EXPECT_FALSE(w.action("Egyedi alkatrész")->isEnabled());
+    // every command of the main window's and the collection window's menus works (the main
+    // menu's blank entry only keeps "Segítség" apart)
+    s.collectionWindow()->FormActivate(); // its settings commands follow their hooks there
+    std::vector<std::string> disabled;
+    int commands = 0;
+    for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(s.collectionWindow())}) {
+        for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+            for (QAction* a : bar->findChildren<QAction*>()) {
+                if (a->isSeparator() || a->menu() || a->text().trimmed().isEmpty()) {
+                    continue;
+                }
+                ++commands;
+                if (!a->isEnabled()) {
+                    disabled.push_back(a->text().toStdString());
+                }
+            }
+        }
+    }
+    EXPECT_GE(commands, 54);
+    EXPECT_EQ(disabled, std::vector<std::string>{});
+    EXPECT_TRUE(w.action("Egyedi alkatrész")->isEnabled());
     EXPECT_TRUE(w.action("Névjegy")->isEnabled());
     for (const char* working : {"Általános...", "Vevő..", "Engedmény...", "Redelés.db"}) {
         EXPECT_TRUE(w.action(working)->isEnabled()) << working;
