@@ -118,6 +118,12 @@ void Tfrmfrisscont::disableCancel() {
     BitBtn2->setEnabled(false);
 }
 
+void Tfrmfrisscont::reject() {
+    if (BitBtn2->isEnabled()) {
+        QDialog::reject();
+    }
+}
+
 void Tfrmfrisscont::showEvent(QShowEvent* e) {
     Btnvaltozas->setEnabled(static_cast<bool>(computePreview));
     QDialog::showEvent(e);

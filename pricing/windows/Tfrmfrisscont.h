@@ -53,6 +53,9 @@ public:
     QPushButton* BitBtn2 = nullptr;     // "Mégse"
     QPushButton* Btnvaltozas = nullptr; // "Változások..."
 
+    // Escape and the window's close button cancel as "Mégse" does, and not while it is disabled.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
 

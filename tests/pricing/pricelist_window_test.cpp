@@ -65,6 +65,9 @@ TEST(RefreshDialog, MegseStaysDisabledAfterTheStartUpOffer) {
     for (int i = 0; i < 2; ++i) { // the later "Árlista beolvasás.." shows the same dialog
         QTimer::singleShot(0, &d, [&] {
             EXPECT_FALSE(d.BitBtn2->isEnabled());
+            QTest::keyClick(&d, Qt::Key_Escape); // nor does Escape cancel
+            d.close();                           // nor the window's close button
+            EXPECT_TRUE(d.isVisible());
             d.BitBtn1->click();
         });
         EXPECT_EQ(d.exec(), QDialog::Accepted);
