@@ -113,7 +113,15 @@ void TFrmvasalatok::showMessage(const std::string& text) {
 
 Registry* TFrmvasalatok::Regnyitas() {
     try {
-        registry_ = std::make_unique<Registry>(Registry::defaultFile());
+        // Opening again rereads the same object, so that a caller still holding the key (the
+        // first activation while a hook of one of its steps opens it too) reads what the other
+        // wrote, and its own writes do not put back an older copy of the file.
+        const std::filesystem::path file = Registry::defaultFile();
+        if (registry_ && registry_->file() == file) {
+            registry_->reload();
+        } else {
+            registry_ = std::make_unique<Registry>(file);
+        }
         if (!registry_->openKey(kSettingsKey, false)) {
             // the key is made by the first activation; until then reads fail like missing values
             registry_->closeKey();
@@ -121,7 +129,6 @@ Registry* TFrmvasalatok::Regnyitas() {
         return registry_.get();
     } catch (const std::exception&) {
         showMessage("Hiba a regiszter megnyitásakor!");
-        registry_.reset();
         return nullptr;
     }
 }

@@ -36,6 +36,8 @@ public:
     static std::filesystem::path defaultFile();
 
     const std::filesystem::path& file() const { return file_; }
+    // Reads the file again (what another object or program wrote since); the open key stays.
+    void reload() { load(); }
 
     // Opens a key ("\vekkor" or "vekkor"); without `canCreate` a missing key is not opened.
     bool openKey(const std::string& key, bool canCreate);

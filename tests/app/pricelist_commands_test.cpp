@@ -2,6 +2,7 @@
 // activation while preis\friss.txt waits (without "Mégse", which stays disabled for
 // "Árlista beolvasás.." too), read on OK with the marker removed; "Garnitura" offering it and
 // writing frissit; the maintenance dialog's "Árvaltoztatás" raising every price.
+#include "app/TFrmbeallit.h"
 #include "app/TFrmvasalatok.h"
 #include "app/startup.h"
 #include "calc/windows/Tfrmkival.h"
@@ -123,10 +124,14 @@ TEST_F(PriceListCommandsTest, AWaitingListIsOfferedAtTheFirstActivationAndReadOn
     start();
     const auto [bsnr, old] = firstPart();
     deliver(bsnr, old + 10);
+    // "Ár látható" stored on: the steps after the offer still read it
+    w->Regnyitas()->writeBool("arlat", true);
     bool seen = false;
     acceptRefresh(false, &seen);
     w->activate();
     EXPECT_TRUE(seen);
+    EXPECT_TRUE(w->settingsDialog()->Carlat);
+    EXPECT_TRUE(w->Regnyitas()->readBool("arlat"));
     EXPECT_DOUBLE_EQ(price(bsnr), old + 10);
     EXPECT_DOUBLE_EQ(price("UJ-4711"), 3.5);
     EXPECT_FALSE(fs::exists(dir / "preis" / "friss.txt"));
