@@ -3,10 +3,13 @@
 #pragma once
 
 #include "master/maintenance.h"
+#include "ui/dbgrid.h"
+#include "ui/dbnavigator.h"
 #include "ui/key_filter.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QObject>
@@ -89,5 +92,27 @@ protected:
 private:
     std::function<void()> onEnter_;
 };
+
+// A tab's bold heading, a third larger than the dialog's font.
+inline QLabel* heading(QWidget* parent, const char* name, const char* text) {
+    auto* l = named(new QLabel(u8(text), parent), name);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    l->setFont(f);
+    return l;
+}
+
+inline ui::GridColumn column(const char* field, const char* title, int width,
+                             bool readOnly = false) {
+    ui::GridColumn c(field, title, width);
+    c.readOnly = readOnly;
+    return c;
+}
+
+// A navigator button as the button list of `navigator` takes it.
+inline int nav(ui::NavButton b) {
+    return static_cast<int>(b);
+}
 
 } // namespace master::karb

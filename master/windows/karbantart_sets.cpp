@@ -25,27 +25,6 @@ namespace master {
 using namespace karb;
 using ui::NavButton;
 
-namespace {
-
-QLabel* heading(QWidget* parent, const char* name, const char* text) {
-    auto* l = named(new QLabel(u8(text), parent), name);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    l->setFont(f);
-    return l;
-}
-
-ui::GridColumn column(const char* field, const char* title, int width) {
-    return ui::GridColumn(field, title, width);
-}
-
-int nav(NavButton b) {
-    return static_cast<int>(b);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- "&Garnitur"
 
 QWidget* TPDlkarbantart::createSetTab() {

@@ -30,25 +30,6 @@ using ui::NavButton;
 
 namespace {
 
-QLabel* heading(QWidget* parent, const char* name, const char* text) {
-    auto* l = named(new QLabel(u8(text), parent), name);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    l->setFont(f);
-    return l;
-}
-
-ui::GridColumn column(const char* field, const char* title, int width, bool readOnly = false) {
-    ui::GridColumn c(field, title, width);
-    c.readOnly = readOnly;
-    return c;
-}
-
-int nav(NavButton b) {
-    return static_cast<int>(b);
-}
-
 const QColor kInputColour(kInputColourR, kInputColourG, kInputColourB);
 
 // The price list grid's drawing rule (DBGridTorzsDrawColumnCell): the part of a negative group
