@@ -2,11 +2,14 @@
 
 #include "store/engine/collate.h"
 #include "store/engine/paradox.h"
+#include "store/engine/pg_backend.h"
 #include "store/engine/session.h"
+#include "store/engine/shared_table.h"
 #include "store/engine/table_file.h"
 #include "store/format/format.h"
 
 #include <cctype>
+#include <functional>
 #include <set>
 #include <sqlite3.h>
 
@@ -173,6 +176,53 @@ void check(int rc, sqlite3* db, const std::string& what) {
     }
 }
 
+// Fills the temporary table `name` with rows handed to `put` by `rows`: a table read whole
+// (a Paradox table, a table on a database server). `typed` gives the columns the types of the
+// table files' columns, so that values compare as they do there.
+void copyIntoTemp(sqlite3* db, const std::string& name, const std::vector<FieldDef>& fields,
+                  bool typed,
+                  const std::function<void(const std::function<void(const Row&)>&)>& rows) {
+    std::string cols;
+    for (const auto& f : fields) {
+        cols += (cols.empty() ? "" : ",") + quoteIdent(f.name);
+        if (typed) {
+            cols += f.type == FieldType::Float
+                        ? " REAL"
+                        : (f.type == FieldType::Text || f.type == FieldType::Date ? " TEXT"
+                                                                                  : " INTEGER");
+        }
+    }
+    const std::string create = "CREATE TEMP TABLE " + quoteIdent(name) + "(" + cols + ")";
+    check(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db, "copy");
+    std::string ins = "INSERT INTO temp." + quoteIdent(name) + " VALUES(";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        ins += i ? ",?" : "?";
+    }
+    ins += ")";
+    Stmt st;
+    check(sqlite3_prepare_v2(db, ins.c_str(), -1, &st.st, nullptr), db, "copy");
+    rows([&](const Row& r) {
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const Value& v = i < r.size() ? r[i] : Value();
+            const int p = static_cast<int>(i) + 1;
+            if (v.isNull()) {
+                sqlite3_bind_null(st.st, p);
+            } else if (v.isText()) {
+                sqlite3_bind_text(st.st, p, v.textValue().c_str(), -1, SQLITE_TRANSIENT);
+            } else if (v.isFloat()) {
+                sqlite3_bind_double(st.st, p, v.floatValue());
+            } else if (fields[i].type == FieldType::Date) {
+                const std::string iso = Date::fromDays(v.intValue()).iso();
+                sqlite3_bind_text(st.st, p, iso.c_str(), -1, SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(st.st, p, v.intValue());
+            }
+        }
+        check(sqlite3_step(st.st), db, "copy");
+        sqlite3_reset(st.st);
+    });
+}
+
 } // namespace
 
 std::shared_ptr<SharedTable> Query::openStore() {
@@ -204,6 +254,31 @@ std::shared_ptr<SharedTable> Query::openStore() {
         }
         done.insert(key);
         fs::path file = session_.resolveTable(alias_, ident);
+        if (isServerLocation(file.string())) {
+            // a table on a database server: its rows as the engine holds them
+            if (!session_.backendFor(file).exists(file)) {
+                continue;
+            }
+            auto table = session_.acquire(file, false);
+            struct Release {
+                Session& s;
+                std::shared_ptr<SharedTable>& t;
+                ~Release() { s.release(t, false); }
+            } release{session_, table};
+            auto& defs = described["temp"];
+            for (const auto& f : table->schema().fields) {
+                defs[lowerAscii(f.name)] = f;
+            }
+            copyIntoTemp(db.db, ident, table->schema().fields, true,
+                         [&](const std::function<void(const Row&)>& put) {
+                             for (uint32_t slot = 0; slot < table->slotCount(); ++slot) {
+                                 if (table->live(slot)) {
+                                     put(table->row(slot));
+                                 }
+                             }
+                         });
+            continue;
+        }
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) {
             continue;
@@ -228,41 +303,16 @@ std::shared_ptr<SharedTable> Query::openStore() {
             check(sqlite3_exec(db.db, view.c_str(), nullptr, nullptr, nullptr), db.db, "view");
         } else if (paradox::looksLikeParadox(file)) {
             paradox::Table px = paradox::read(file);
-            std::string cols;
             for (const auto& f : px.fields) {
                 defs[lowerAscii(f.name)] = f;
-                cols += (cols.empty() ? "" : ",") + quoteIdent(f.name);
             }
-            const std::string create = "CREATE TEMP TABLE " + quoteIdent(ident) + "(" + cols + ")";
-            check(sqlite3_exec(db.db, create.c_str(), nullptr, nullptr, nullptr), db.db, "copy");
-            std::string ins = "INSERT INTO temp." + quoteIdent(ident) + " VALUES(";
-            for (size_t i = 0; i < px.fields.size(); ++i) {
-                ins += i ? ",?" : "?";
-            }
-            ins += ")";
-            Stmt st;
-            check(sqlite3_prepare_v2(db.db, ins.c_str(), -1, &st.st, nullptr), db.db, "copy");
-            for (const auto& r : px.rows) {
-                for (size_t i = 0; i < px.fields.size(); ++i) {
-                    const Value& v = i < r.size() ? r[i] : Value();
-                    const int p = static_cast<int>(i) + 1;
-                    if (v.isNull()) {
-                        sqlite3_bind_null(st.st, p);
-                    } else if (v.isText()) {
-                        sqlite3_bind_text(st.st, p, v.textValue().c_str(), -1, SQLITE_TRANSIENT);
-                    } else if (v.isFloat()) {
-                        sqlite3_bind_double(st.st, p, v.floatValue());
-                    } else if (px.fields[i].type == FieldType::Date) {
-                        const std::string iso = Date::fromDays(v.intValue()).iso();
-                        sqlite3_bind_text(st.st, p, iso.c_str(), -1, SQLITE_TRANSIENT);
-                    } else {
-                        sqlite3_bind_int64(st.st, p, v.intValue());
-                    }
-                }
-                check(sqlite3_step(st.st), db.db, "copy");
-                sqlite3_reset(st.st);
-            }
-            described["temp"] = defs;
+            copyIntoTemp(db.db, ident, px.fields, false,
+                         [&](const std::function<void(const Row&)>& put) {
+                             for (const auto& r : px.rows) {
+                                 put(r);
+                             }
+                         });
+            described["temp"].insert(defs.begin(), defs.end());
             continue;
         } else {
             continue;

@@ -10,11 +10,11 @@ class CatalogueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testsupport::freshDir("catalogue");
-        session.setAlias("diploma", dir / "adatok");
-        session.setAlias("data", dir / "adatok");
-        session.setAlias("kulso", dir / "adatok");
-        session.setAlias("preis", dir / "preis");
         catalogue::createMissingTables(session, dir);
+        for (const char* alias : {"diploma", "data", "kulso"}) {
+            testsupport::placeAlias(session, alias, dir / "adatok");
+        }
+        testsupport::placeAlias(session, "preis", dir / "preis");
     }
     void TearDown() override {
         std::error_code ec;

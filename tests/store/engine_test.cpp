@@ -429,6 +429,16 @@ TEST_F(PartsTest, SuspendedStretchCommitsOnceWhenResumed) {
     auto t = handle("arlista");
     t->open();
     auto countOnDisk = [&] {
+        if (testsupport::tablesOnServer) {
+            // what another seat reads from the server
+            Session other;
+            testsupport::placeAlias(other, "diploma", dir);
+            Table o(other, "o");
+            o.setAlias("diploma");
+            o.setTableName("arlista.db");
+            o.open();
+            return o.recordCount();
+        }
         sqlite3* db = nullptr;
         sqlite3_open_v2((dir / "arlista.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
@@ -551,6 +561,9 @@ TEST_F(StoreTest, AliasesAndTableFileNames) {
 }
 
 TEST_F(StoreTest, ParadoxTableIsReadAndConvertedOnItsFirstChange) {
+    if (testsupport::tablesOnServer) {
+        GTEST_SKIP() << "about a Paradox file in the alias's folder; a server keeps none";
+    }
     const std::vector<FieldDef> fields = {{"BSNR", FieldType::Text, 15},
                                           {"BEZEICHN", FieldType::Text, 50},
                                           {"PE", FieldType::Int16},

@@ -39,7 +39,7 @@ protected:
             int code = 0;
             try {
                 Session s;
-                s.setAlias("diploma", dir);
+                testsupport::placeAlias(s, "diploma", dir);
                 code = body(s);
             } catch (...) {
                 code = 99;
@@ -117,6 +117,9 @@ TEST_F(ProcessTest, ExclusiveOpenKeepsOtherProgramsOut) {
 }
 
 TEST_F(ProcessTest, TheLastProgramToLetGoRemovesTheLockFile) {
+    if (testsupport::tablesOnServer) {
+        GTEST_SKIP() << "about the lock file beside a table file; the server locks without files";
+    }
     const fs::path lock = dir / "naplo.db.lck";
     auto t = handle("naplo");
     t->open();

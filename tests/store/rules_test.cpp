@@ -13,11 +13,11 @@ class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testsupport::freshDir("rules");
-        session.setAlias("diploma", dir / "adatok");
-        session.setAlias("data", dir / "adatok");
-        session.setAlias("kulso", dir / "adatok");
-        session.setAlias("preis", dir / "preis");
         catalogue::createMissingTables(session, dir);
+        for (const char* alias : {"diploma", "data", "kulso"}) {
+            testsupport::placeAlias(session, alias, dir / "adatok");
+        }
+        testsupport::placeAlias(session, "preis", dir / "preis");
         dm = std::make_unique<TDM>(session);
         rules = std::make_unique<DataModuleRules>(*dm, messages);
         dm->Tbltarol.open();

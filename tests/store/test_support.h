@@ -1,5 +1,7 @@
 // Small helpers shared by the store tests: a fresh folder per test and a session with an
-// alias on it.
+// alias on it. Built with DIRURAR_TABLES_ON_SERVER, the engine's tests keep their tables on a
+// PostgreSQL server instead: a throwaway cluster started once for the test program
+// (server_env.cpp), one schema per test folder.
 #pragma once
 
 #include "store/engine/session.h"
@@ -11,6 +13,22 @@
 #include <string>
 
 namespace testsupport {
+
+#ifdef DIRURAR_TABLES_ON_SERVER
+constexpr bool tablesOnServer = true;
+// Points `alias` at the schema of the test server that stands for `folder` (one schema per
+// folder, whichever session or process asks); a schema used for the first time receives
+// copies of the tables already in the folder. Throws when the test server did not start.
+void placeAlias(store::Session& session, const std::string& alias,
+                const std::filesystem::path& folder);
+#else
+constexpr bool tablesOnServer = false;
+// Points `alias` at the folder.
+inline void placeAlias(store::Session& session, const std::string& alias,
+                       const std::filesystem::path& folder) {
+    session.setAlias(alias, folder);
+}
+#endif
 
 inline std::filesystem::path freshDir(const std::string& tag) {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -24,21 +42,21 @@ class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = freshDir("store");
-        session.setAlias("diploma", dir);
+        placeAlias(session, "diploma", dir);
     }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
-    // A table file in the test folder.
+    // A table of the test's alias (a file in the test folder, or a table of its schema).
     void create(const std::string& name, std::vector<store::FieldDef> fields,
                 std::vector<store::IndexDef> indexes = {}) {
         store::TableSchema s;
         s.tableName = name;
         s.fields = std::move(fields);
         s.indexes = std::move(indexes);
-        session.createTable(dir / (name + ".db"), s);
+        session.createTable(session.resolveTable("diploma", name + ".db"), s);
     }
 
     std::unique_ptr<store::Table> handle(const std::string& table, const std::string& name = {}) {
