@@ -7,6 +7,7 @@
 #include "store/engine/table_file.h"
 #include "store/messages.h"
 #include "store/settings/files.h"
+#include "store/table_place.h"
 #include "store/tdm.h"
 
 #include <algorithm>
@@ -386,6 +387,172 @@ std::optional<CopyFailure> heldTable(store::Session& session, const fs::path& fo
     return std::nullopt;
 }
 
+// ---- a data folder whose tables are kept on a database server ----
+// The tables of the set go through the engine, each into or out of a table file; the set's
+// other files (companions the server has no use for) stay as they are.
+
+// The set's table names, each once, as listed.
+std::vector<std::string> tableNames(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    std::set<std::string> seen;
+    for (const std::string& name : names) {
+        if (plainFileName(name) && store::isTableName(name) &&
+            seen.insert(store::lowerAscii(name)).second) {
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+// A backup: every table of the set that the server holds is written as a table file into a
+// folder beside the backup, and the files then replace the backup as one set.
+std::optional<CopyFailure> backupFromServer(store::Session& session, const fs::path& data,
+                                            const fs::path& backup,
+                                            const std::vector<std::string>& names) {
+    const fs::path staging = backup / ".mentes~";
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    fs::create_directories(staging, ec);
+    if (!fs::is_directory(staging, ec)) {
+        return CopyFailure{staging.string(), ec ? ec.message() : "not a folder"};
+    }
+    std::vector<std::string> written;
+    for (const std::string& name : tableNames(names)) {
+        const fs::path table = store::tableIn(session, data, name);
+        try {
+            if (!store::tableExists(session, table)) {
+                continue; // the target is left as it is
+            }
+            session.copyTable(table, staging / name);
+        } catch (const std::exception& x) {
+            fs::remove_all(staging, ec);
+            return CopyFailure{table.string(), x.what()};
+        }
+        written.push_back(name);
+    }
+    auto failure = copyFileSet(staging, backup, written);
+    fs::remove_all(staging, ec);
+    return failure;
+}
+
+// A restore: the table files of the set found in `from` replace the server's tables. Each
+// table is held exclusively across programs meanwhile; the tables replaced are first written
+// as table files into `keepAside` (or a temporary folder), and when one copy fails the tables
+// already replaced get their old rows back, so the server ends with the whole set or as it
+// was.
+std::optional<CopyFailure> restoreToServer(store::Session& session, const fs::path& data,
+                                           const fs::path& from,
+                                           const std::vector<std::string>& names,
+                                           const std::optional<fs::path>& keepAside,
+                                           int Nyelvindex) {
+    struct Entry {
+        std::string name;
+        fs::path source, table, old;
+        bool hadTable = false;
+    };
+    struct RemoveTemp {
+        fs::path dir;
+        ~RemoveTemp() {
+            std::error_code ignored;
+            if (!dir.empty()) {
+                fs::remove_all(dir, ignored);
+            }
+        }
+    };
+    std::error_code ec;
+    // restoring from the folder that receives the replaced tables: the files to restore are
+    // set apart first, as that folder is emptied of these names
+    fs::path source = from;
+    RemoveTemp removeSources{};
+    if (keepAside && fs::equivalent(from, *keepAside, ec)) {
+        source = data / ".vissza~";
+        removeSources.dir = source;
+        fs::remove_all(source, ec);
+        fs::create_directories(source, ec);
+        for (const std::string& name : tableNames(names)) {
+            const fs::path file = store::findNoCase(from, name);
+            if (fs::is_regular_file(file, ec)) {
+                fs::copy_file(file, source / file.filename(), ec);
+                if (ec) {
+                    return CopyFailure{file.string(), ec.message()};
+                }
+            }
+        }
+    }
+    std::vector<Entry> entries;
+    for (const std::string& name : tableNames(names)) {
+        Entry e{name, store::findNoCase(source, name), store::tableIn(session, data, name), {}};
+        if (fs::is_regular_file(e.source, ec)) {
+            entries.push_back(std::move(e));
+        }
+    }
+    // no other handle, here or in another program, may hold them
+    std::vector<std::unique_ptr<store::TableLock>> locks;
+    for (Entry& e : entries) {
+        if (session.findOpen(e.table)) {
+            return CopyFailure{e.table.string(), inUseText(Nyelvindex)};
+        }
+        try {
+            auto lock = session.backendFor(e.table).lock(e.table);
+            if (!lock->set(store::TableLock::Mode::Exclusive)) {
+                return CopyFailure{e.table.string(), inUseText(Nyelvindex)};
+            }
+            locks.push_back(std::move(lock));
+            e.hadTable = store::tableExists(session, e.table);
+        } catch (const std::exception& x) {
+            return CopyFailure{e.table.string(), x.what()};
+        }
+    }
+
+    // the tables replaced, as table files
+    const fs::path kept = keepAside ? *keepAside : data / ".regi~";
+    RemoveTemp removeTemp{keepAside ? fs::path() : kept};
+    if (!keepAside) {
+        fs::remove_all(kept, ec);
+    }
+    fs::create_directories(kept, ec);
+    if (!fs::is_directory(kept, ec)) {
+        return CopyFailure{kept.string(), ec ? ec.message() : "not a folder"};
+    }
+    for (const std::string& name : names) {
+        if (plainFileName(name) && store::isTableName(name)) {
+            store::removeNoCase(kept, name);
+        }
+    }
+    for (Entry& e : entries) {
+        if (!e.hadTable) {
+            continue;
+        }
+        e.old = kept / e.name;
+        try {
+            session.copyTable(e.table, e.old);
+        } catch (const std::exception& x) {
+            return CopyFailure{e.table.string(), x.what()};
+        }
+    }
+
+    // the tables replaced one by one; a failure puts back the ones replaced before it
+    for (size_t i = 0; i < entries.size(); ++i) {
+        try {
+            session.copyTable(entries[i].source, entries[i].table);
+        } catch (const std::exception& x) {
+            for (size_t j = i; j-- > 0;) {
+                try {
+                    if (entries[j].hadTable) {
+                        session.copyTable(entries[j].old, entries[j].table);
+                    } else {
+                        session.deleteTable(entries[j].table);
+                    }
+                } catch (...) {
+                    // the table replaced is still in the folder of the replaced ones
+                }
+            }
+            return CopyFailure{entries[i].source.string(), x.what()};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::ProgramValues& values,
@@ -404,7 +571,9 @@ bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::Progr
         // every table file holds all its rows once the pending writes are committed, so the
         // handles stay open on their rows while the files are read
         dm.session().flushAll();
-        if (const auto failure = copyFileSet(data, backup, names)) {
+        const bool server = store::isServerPlace(store::tablePlace(dm.session(), data));
+        if (const auto failure = server ? backupFromServer(dm.session(), data, backup, names)
+                                        : copyFileSet(data, backup, names)) {
             messages.showMessage(failureText(lang, direction, *failure));
             return false;
         }
@@ -419,9 +588,16 @@ bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::Progr
     dm.session().flushAll();
     auto reopen = [&] { return store::guarded(messages, [&] { reopenHandles(closed); }); };
     const fs::path from = source.empty() ? backup : source;
-    std::optional<CopyFailure> failure = heldTable(dm.session(), data, names, lang);
-    if (!failure) {
-        failure = copyFileSet(from, data, names, keptAsideFolder(values.folders));
+    const bool server = store::isServerPlace(store::tablePlace(dm.session(), data));
+    std::optional<CopyFailure> failure;
+    if (server) {
+        failure =
+            restoreToServer(dm.session(), data, from, names, keptAsideFolder(values.folders), lang);
+    } else {
+        failure = heldTable(dm.session(), data, names, lang);
+        if (!failure) {
+            failure = copyFileSet(from, data, names, keptAsideFolder(values.folders));
+        }
     }
     if (failure) {
         messages.showMessage(failureText(lang, direction, *failure));
@@ -435,7 +611,9 @@ bool Mentesmasolas(store::TDM& dm, store::Messages& messages, const store::Progr
         // what came back is no table: the files it replaced go back in
         closeQuietly(closed);
         const fs::path kept = keptAsideFolder(values.folders);
-        const auto undo = copyFileSet(kept, data, names, kept);
+        const auto undo = server
+                              ? restoreToServer(dm.session(), data, kept, names, std::nullopt, lang)
+                              : copyFileSet(kept, data, names, kept);
         const bool en = english(lang);
         std::string text = (en ? "The restored tables cannot be opened:"
                                : "A visszaállított táblák nem nyithatók meg:") +
@@ -493,7 +671,21 @@ void Osszesitojavitas(store::TDM& dm, store::Messages& messages, const store::Fo
             const fs::path target = w.table->filePath();
             const fs::path copy = store::findNoCase(ment, w.pristine);
             std::error_code ec;
-            if (!fs::exists(copy, ec) || !Filemasolas(copy, target)) {
+            bool copied = false;
+            if (fs::exists(copy, ec)) {
+                if (store::isServerPlace(target)) {
+                    // the pristine table file goes onto the server through the engine
+                    try {
+                        dm.session().copyTable(copy, target);
+                        copied = true;
+                    } catch (const store::EngineError&) {
+                        copied = false;
+                    }
+                } else {
+                    copied = Filemasolas(copy, target);
+                }
+            }
+            if (!copied) {
                 // no pristine copy: the table is made anew from its layout
                 const store::catalogue::TableEntry* e =
                     store::catalogue::findTable(w.pristine, "ment");
