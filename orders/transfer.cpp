@@ -4,6 +4,7 @@
 #include "store/engine/table.h"
 #include "store/messages.h"
 #include "store/settings/files.h"
+#include "store/table_place.h"
 #include "store/tdm.h"
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 
 namespace orders {
 
@@ -179,24 +181,69 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
         return failed();
     }
 
-    // the files, each source with its target
+    // the files, each source with its target; lists kept on a server go through the engine,
+    // each to or from a table file of the folder (the server has no companion files)
+    const bool server = store::isServerPlace(data);
     std::vector<std::pair<fs::path, fs::path>> files;
     for (const std::string& table : transferTables()) {
-        const fs::path from = toFolder ? data : folder;
-        const fs::path to = toFolder ? folder : data;
-        for (const fs::path& source : tableFiles(from, table)) {
-            files.emplace_back(source, store::findNoCase(to, source.filename().string()));
+        const fs::path list = store::tableIn(session, data, table + ".db");
+        if (server) {
+            const fs::path file = store::findNoCase(folder, table + ".db");
+            files.emplace_back(toFolder ? list : file, toFolder ? file : list);
+        } else {
+            const fs::path from = toFolder ? data : folder;
+            const fs::path to = toFolder ? folder : data;
+            for (const fs::path& source : tableFiles(from, table)) {
+                files.emplace_back(source, store::findNoCase(to, source.filename().string()));
+            }
         }
-        if (session.findOpen(store::findNoCase(data, table + ".db"))) {
+        if (session.findOpen(list)) {
             return failed(); // another window still holds the list
         }
     }
 
     bool copyError = false;
     std::vector<std::pair<fs::path, std::optional<std::string>>> before; // reading in
+    // reading in onto a server: the lists replaced, as table files of a folder of our own
+    std::vector<std::pair<fs::path, std::optional<fs::path>>> serverBefore;
+    fs::path keep;
+    struct RemoveKeep {
+        const fs::path& dir;
+        ~RemoveKeep() {
+            std::error_code ignored;
+            if (!dir.empty()) {
+                fs::remove_all(dir, ignored);
+            }
+        }
+    } removeKeep{keep};
     const int total = static_cast<int>(files.size());
     int done = 0;
     for (const auto& [source, target] : files) {
+        if (server) {
+            try {
+                if (!toFolder) {
+                    if (keep.empty()) {
+                        keep = fs::temp_directory_path() /
+                               ("dirurar-atvitel-" + std::to_string(std::random_device{}()));
+                        fs::create_directories(keep);
+                    }
+                    std::optional<fs::path> old;
+                    if (store::tableExists(session, target)) {
+                        old = keep / target.filename();
+                        session.copyTable(target, *old);
+                    }
+                    serverBefore.emplace_back(target, old);
+                }
+                // the target is replaced only when the copy is whole
+                session.copyTable(source, target);
+            } catch (const std::exception&) {
+                copyError = true; // missing or no table on the source side: target unchanged
+            }
+            if (progress) {
+                progress(++done, total);
+            }
+            continue;
+        }
         const std::optional<std::string> bytes = readFile(source);
         if (!bytes) {
             copyError = true; // missing on the source side: the target stays as it is
@@ -224,6 +271,17 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
                 t->close();
             } catch (...) {
                 // closed as far as it goes
+            }
+        }
+        for (const auto& [target, old] : serverBefore) {
+            try {
+                if (old) {
+                    session.copyTable(*old, target);
+                } else {
+                    session.deleteTable(target);
+                }
+            } catch (...) {
+                // the list stays as it was read in; the message below tells of the failure
             }
         }
         for (const auto& [target, bytes] : before) {
