@@ -6,6 +6,7 @@
 #include "store/engine/errors.h"
 #include "store/engine/shared_table.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -381,16 +382,22 @@ inline void editIfBrowsing(DataSet& ds) {
     }
 }
 
-// Runs `fn` with the handle's refresh suspended; resumes also when `fn` throws.
+// Suspends the handle's refresh for its lifetime; resumes also when the stretch ends by an
+// exception. Resuming commits the grouped writes: when that commit fails (none of the stretch
+// was kept, the handles show what the store holds) the error leaves the stretch's scope, unless
+// an exception is already on its way out.
 class ControlsDisabled {
 public:
-    explicit ControlsDisabled(DataSet& ds) : ds_(ds) { ds_.disableControls(); }
-    ~ControlsDisabled() {
+    explicit ControlsDisabled(DataSet& ds) : ds_(ds), unwinding_(std::uncaught_exceptions()) {
+        ds_.disableControls();
+    }
+    ~ControlsDisabled() noexcept(false) {
         try {
             ds_.enableControls();
         } catch (...) {
-            // resuming commits the grouped writes; a failing commit is reported by the next
-            // write on the table
+            if (std::uncaught_exceptions() == unwinding_) {
+                throw;
+            }
         }
     }
     ControlsDisabled(const ControlsDisabled&) = delete;
@@ -398,6 +405,7 @@ public:
 
 private:
     DataSet& ds_;
+    int unwinding_;
 };
 
 } // namespace store

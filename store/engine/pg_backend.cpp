@@ -392,6 +392,7 @@ public:
     }
 
     void loadRows(const std::function<void(int64_t, Row&&)>& sink) override {
+        sendPending();
         auto r = conn_.exec("SELECT _rowid" + std::string(selectCols_.empty() ? "" : ", ") +
                             selectCols_ + " FROM " + qt_ + " ORDER BY _rowid");
         const int n = static_cast<int>(schema_.fields.size());
@@ -408,17 +409,39 @@ public:
         }
     }
 
-    int64_t insert(const Row& row) override { return write("ins", params(row))->integer(0, 0); }
+    // Inside a transaction the new rows wait in memory and go to the server together (COPY)
+    // before the next statement of the transaction that could see them, and at the commit: one
+    // round trip for a stretch of rows instead of one per row. Their row numbers come from the
+    // table's sequence, taken in blocks. The engine has refused a repeated key and an empty
+    // required field before a row gets here; what the server still refuses (a key another seat
+    // committed meanwhile) fails the transaction, reported at the latest by the commit.
+    int64_t insert(const Row& row) override {
+        if (!inTx_) {
+            return write("ins", params(row))->integer(0, 0);
+        }
+        const int64_t rowid = takeRowid();
+        changedInTx_ = true;
+        appendCopyLine(rowid, row);
+        if (++pendingRows_ >= kPendingLimit) {
+            sendPending();
+        }
+        return rowid;
+    }
 
     void update(int64_t rowid, const Row& row) override {
+        sendPending();
         auto p = params(row);
         p.push_back(std::to_string(rowid));
         write("upd", p);
     }
 
-    void remove(int64_t rowid) override { write("del", {std::to_string(rowid)}); }
+    void remove(int64_t rowid) override {
+        sendPending();
+        write("del", {std::to_string(rowid)});
+    }
 
     void removeAll() override {
+        sendPending();
         Tx tx(*this);
         conn_.exec("DELETE FROM " + qt_);
         bump();
@@ -426,6 +449,7 @@ public:
     }
 
     void addIndex(const IndexDef& ix) override {
+        sendPending();
         Tx tx(*this);
         insertIndexRow(conn_, q_, tbl_, ix);
         createUniqueIndex(conn_, q_, tbl_, ix, static_cast<int>(schema_.indexes.size()));
@@ -447,12 +471,20 @@ public:
         if (!inTx_) {
             conn_.exec("BEGIN");
             inTx_ = true;
-            bumpedInTx_ = false;
+            changedInTx_ = false;
             bumpsAtBegin_ = ownBumps_;
         }
     }
     void commit() override {
         if (inTx_) {
+            try {
+                sendPending();
+            } catch (...) {
+                inTx_ = false;
+                ownBumps_ = bumpsAtBegin_;
+                PQclear(PQexec(conn_.get(), "ROLLBACK"));
+                throw;
+            }
             inTx_ = false;
             if (PQtransactionStatus(conn_.get()) == PQTRANS_INERROR) {
                 // a write of the transaction failed: the server would answer the commit with a
@@ -462,10 +494,23 @@ public:
                 throw EngineError(errc::Io, tbl_ + ": a write of the grouped changes failed, "
                                                    "none of them was saved");
             }
-            conn_.exec("COMMIT");
+            try {
+                if (changedInTx_) {
+                    // the change counter moves with the commit: its row is locked only for
+                    // the moment of the commit, not for the whole stretch
+                    bumpNow();
+                }
+                conn_.exec("COMMIT");
+            } catch (...) {
+                ownBumps_ = bumpsAtBegin_;
+                PQclear(PQexec(conn_.get(), "ROLLBACK"));
+                throw;
+            }
         }
     }
     void rollback() override {
+        pending_.clear();
+        pendingRows_ = 0;
         if (inTx_) {
             inTx_ = false;
             ownBumps_ = bumpsAtBegin_;
@@ -483,7 +528,11 @@ public:
 
     ~PgStore() override {
         if (inTx_) {
-            PQclear(PQexec(conn_.get(), "COMMIT"));
+            try {
+                commit();
+            } catch (...) {
+                // the commit failed: the server kept nothing of the transaction
+            }
         }
     }
 
@@ -506,25 +555,87 @@ private:
         }
         return p;
     }
+    // Moves the table's change counter: at once outside a transaction, with the commit inside.
     void bump() {
-        if (inTx_ && bumpedInTx_) {
-            return;
+        if (inTx_) {
+            changedInTx_ = true;
+        } else {
+            bumpNow();
         }
+    }
+    void bumpNow() {
         conn_.exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = $1", {tbl_});
         ++ownBumps_;
-        bumpedInTx_ = inTx_;
     }
-    // Runs a write statement: the one that bumps the change counter, unless the open
-    // transaction bumped it already.
+    // Runs a write statement: outside a transaction the one that bumps the change counter as
+    // well, inside one the plain statement (the commit bumps the counter).
     std::unique_ptr<Result> write(const std::string& base, const std::vector<Param>& p) {
-        if (inTx_ && bumpedInTx_) {
+        if (inTx_) {
+            changedInTx_ = true;
             return conn_.run(base + "_nb", p);
         }
         auto r = conn_.run(base, p);
         ++ownBumps_;
-        bumpedInTx_ = inTx_;
         return r;
     }
+
+    // A row number of the table's sequence, reserved in blocks that grow while a stretch
+    // goes on (numbers left unused are simply never used: the sequence hands out each once).
+    int64_t takeRowid() {
+        if (rowids_.empty()) {
+            if (sequence_.empty()) {
+                auto r = conn_.exec("SELECT pg_get_serial_sequence($1, '_rowid')", {qt_});
+                sequence_ = std::string(r->text(0, 0));
+            }
+            auto r = conn_.exec("SELECT nextval($1::regclass) FROM generate_series(1, $2::integer)",
+                                {sequence_, std::to_string(rowidBlock_)});
+            for (int i = r->rows() - 1; i >= 0; --i) {
+                rowids_.push_back(r->integer(i, 0));
+            }
+            rowidBlock_ = std::min(rowidBlock_ * 4, kPendingLimit);
+        }
+        const int64_t id = rowids_.back();
+        rowids_.pop_back();
+        return id;
+    }
+
+    void appendCopyLine(int64_t rowid, const Row& row) {
+        pending_ += std::to_string(rowid);
+        for (size_t i = 0; i < schema_.fields.size(); ++i) {
+            pending_ += '\t';
+            const Param p = toParam(i < row.size() ? row[i] : Value(), schema_.fields[i].type);
+            pending_ += p ? copyEscape(*p) : "\\N";
+        }
+        pending_ += '\n';
+    }
+
+    // Sends the rows waiting in memory.
+    void sendPending() {
+        if (pendingRows_ == 0) {
+            return;
+        }
+        std::string data;
+        data.swap(pending_);
+        pendingRows_ = 0;
+        conn_.exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") + selectCols_ +
+                   ") FROM STDIN");
+        PQputCopyData(conn_.get(), data.data(), static_cast<int>(data.size()));
+        PQputCopyEnd(conn_.get(), nullptr);
+        std::unique_ptr<Result> done;
+        try {
+            done = conn_.check(PQgetResult(conn_.get()), "COPY");
+        } catch (...) {
+            while (PGresult* extra = PQgetResult(conn_.get())) {
+                PQclear(extra);
+            }
+            throw;
+        }
+        while (PGresult* extra = PQgetResult(conn_.get())) {
+            PQclear(extra);
+        }
+    }
+
+    static constexpr int kPendingLimit = 8192;
 
     Conn conn_;
     std::string tbl_;
@@ -535,7 +646,12 @@ private:
     bool inTx_ = false;
     int64_t ownBumps_ = 0;
     int64_t bumpsAtBegin_ = 0;
-    bool bumpedInTx_ = false;
+    bool changedInTx_ = false;
+    std::string sequence_;
+    std::vector<int64_t> rowids_; // reserved, handed out from the back
+    int rowidBlock_ = 64;
+    std::string pending_; // rows waiting, as COPY lines
+    int pendingRows_ = 0;
 };
 
 class PgLock : public TableLock {

@@ -305,7 +305,7 @@ TEST_F(PartsTest, LookupAndCalculatedFieldsFollowTheirTables) {
                        2,
                        {"BSNR"},
                        {{"", "arlista", {"BSNR"}, "Grupp"}, {"", "rabat", {"PG"}, "alias"}}});
-    s->addCalcField({"ar", FieldType::Float});
+    s->addCalcField({"ar", FieldType::Float, 0, ""});
     int calcs = 0;
     s->onCalcFields = [&](DataSet& d) {
         ++calcs;

@@ -251,6 +251,106 @@ TEST_F(PgTest, ASuspendedStretchIsOneTransaction) {
     EXPECT_EQ(theirs->recordCount(), 1);
 }
 
+namespace {
+
+// A log table without autoinc numbers (taking one holds the counter until the commit).
+std::unique_ptr<Table> naplo(Session& s) {
+    TableSchema sc;
+    sc.tableName = "naplo";
+    sc.fields = {{"Kod", FieldType::Text, 10, true},
+                 {"Szoveg", FieldType::Text, 40},
+                 {"Ertek", FieldType::Float},
+                 {"Nap", FieldType::Date}};
+    sc.indexes = {{"Primary", {"Kod"}, true}};
+    const auto path = s.resolveTable("diploma", "naplo.db");
+    if (!s.backendFor(path).exists(path)) {
+        s.createTable(path, sc);
+    }
+    auto t = std::make_unique<Table>(s, "Tblnaplo");
+    t->setAlias("diploma");
+    t->setTableName("naplo.db");
+    t->open();
+    return t;
+}
+
+void addLog(Table& t, const std::string& kod, const std::string& text = {},
+            const Value& ertek = Value(1.5)) {
+    t.append();
+    t.fieldByName("Kod").setAsString(kod);
+    t.fieldByName("Szoveg").setAsString(text);
+    t.fieldByName("Ertek").setValue(ertek);
+    t.fieldByName("Nap").setValue(Value(Date{2025, 12, 31}));
+    t.post();
+}
+
+} // namespace
+
+TEST_F(PgTest, TheRowsOfAStretchReachTheServerWholeAndInOrder) {
+    auto mine = naplo(a);
+    auto theirs = naplo(b);
+    {
+        ControlsDisabled stretch(*mine);
+        addLog(*mine, "K1", "tab\there\\N", Value());
+        addLog(*mine, "K2", "sor\nvége\r");
+        addLog(*mine, "K3", "per\\jel");
+        // a change and a delete of rows that have not reached the server yet
+        ASSERT_TRUE(mine->findKey({Value("K2")}));
+        mine->edit();
+        mine->fieldByName("Ertek").setAsFloat(-0.125);
+        mine->post();
+        ASSERT_TRUE(mine->findKey({Value("K3")}));
+        mine->deleteRecord();
+        for (int i = 10; i < 30; ++i) {
+            addLog(*mine, "K" + std::to_string(i), "", Value(i * 1.0));
+        }
+        theirs->refresh();
+        EXPECT_EQ(theirs->recordCount(), 0);
+    }
+    theirs->refresh();
+    ASSERT_EQ(theirs->recordCount(), 22);
+    ASSERT_TRUE(theirs->findKey({Value("K1")}));
+    EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "tab\there\\N");
+    EXPECT_TRUE(theirs->fieldByName("Ertek").isNull());
+    EXPECT_EQ(theirs->fieldByName("Nap").value(), Value(Date{2025, 12, 31}));
+    ASSERT_TRUE(theirs->findKey({Value("K2")}));
+    EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "sor\nvége\r");
+    EXPECT_DOUBLE_EQ(theirs->fieldByName("Ertek").asFloat(), -0.125);
+    EXPECT_FALSE(theirs->findKey({Value("K3")}));
+    // the row numbers the stretch handed out are the server's: later changes find their rows
+    ASSERT_TRUE(mine->findKey({Value("K29")}));
+    mine->edit();
+    mine->fieldByName("Szoveg").setAsString("javítva");
+    mine->post();
+    ASSERT_TRUE(mine->findKey({Value("K10")}));
+    mine->deleteRecord();
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 21);
+    ASSERT_TRUE(theirs->findKey({Value("K29")}));
+    EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "javítva");
+}
+
+TEST_F(PgTest, AKeyAnotherSeatCommittedDuringAStretchFailsTheWholeStretch) {
+    auto mine = naplo(a);
+    auto theirs = naplo(b);
+    int code = 0;
+    try {
+        ControlsDisabled stretch(*mine);
+        addLog(*mine, "A1");
+        addLog(*theirs, "B1"); // the other seat is not held up by the open stretch
+        addLog(*mine, "B1");   // not known here yet: the server refuses it
+    } catch (const EngineError& e) {
+        code = e.code();
+        EXPECT_NE(std::string(e.what()).find("B1"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(code, errc::KeyViolation);
+    // nothing of the stretch was kept, and the handle shows what the server holds
+    EXPECT_EQ(mine->recordCount(), 1);
+    EXPECT_FALSE(mine->findKey({Value("A1")}));
+    addLog(*mine, "A1");
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 2);
+}
+
 TEST(PgServerless, AnUnreachableServerIsAClearError) {
     Session s;
     s.setServerAlias("diploma", "postgresql:///nincs?host=/nonexistent-dirurar&schema=x");
