@@ -671,6 +671,15 @@ void Osszesitojavitas(store::TDM& dm, store::Messages& messages, const store::Fo
             const fs::path target = w.table->filePath();
             const fs::path copy = store::findNoCase(ment, w.pristine);
             std::error_code ec;
+            // a table kept on a server is replaced only while no other program holds it
+            std::unique_ptr<store::TableLock> held;
+            if (store::isServerPlace(target)) {
+                held = dm.session().backendFor(target).lock(target);
+                if (!held->set(store::TableLock::Mode::Exclusive)) {
+                    throw store::EngineError(store::errc::TableBusy,
+                                             target.filename().string() + ": " + inUseText(0));
+                }
+            }
             bool copied = false;
             if (fs::exists(copy, ec)) {
                 if (store::isServerPlace(target)) {
@@ -696,6 +705,7 @@ void Osszesitojavitas(store::TDM& dm, store::Messages& messages, const store::Fo
                 dm.session().deleteTable(target);
                 dm.session().createTable(target, e->schema);
             }
+            held.reset();
             w.table->open();
             w.table->emptyTable();
             if (w.keyed) {

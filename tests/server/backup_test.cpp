@@ -218,3 +218,23 @@ TEST_F(ServerBackupTest, RepairPutsThePristineTablesOntoTheServer) {
         EXPECT_EQ(e.path().string().find("postgresql"), std::string::npos) << e.path();
     }
 }
+
+TEST_F(ServerBackupTest, RepairLeavesAListAnotherSeatHoldsAlone) {
+    store::Session seat;
+    seat.loadAliases(dir / "aliases.ini");
+    fill(seat, "diploma", "osszesit.db", {"BSNR", "Darab"}, {{"K100", "3"}});
+    store::Table other(seat);
+    other.setAlias("diploma");
+    other.setTableName("osszesit.db");
+    other.open();
+
+    Osszesitojavitas(*dm, messages, values.folders);
+    ASSERT_EQ(messages.count(), 1U) << ::testing::PrintToString(messages.texts());
+    EXPECT_NE(messages.texts()[0].find("A táblát egy másik program használja."), std::string::npos)
+        << messages.texts()[0];
+    EXPECT_EQ(other.recordCount(), 1);
+    other.close();
+    EXPECT_EQ(rowsOf(session, table("osszesit.db")).size(), 1U) << "the other seat's list stays";
+    EXPECT_TRUE(dm->Tblreszossz.active()) << "the lists nobody else holds are repaired";
+    EXPECT_TRUE(dm->Tblreszossz.isEmpty());
+}
