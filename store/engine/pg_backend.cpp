@@ -379,6 +379,19 @@ public:
                           1);
         }
         conn_.prepare("ver", "SELECT version FROM " + q_ + "._tables WHERE tbl = $1", 1);
+        // the writes of a transaction sent together: the row number comes with a new row
+        std::string rowidParams;
+        for (size_t i = 0; i < n; ++i) {
+            rowidParams += ", $" + std::to_string(i + 2) + "::" + sqlType(schema_.fields[i].type);
+        }
+        conn_.prepare("ins_q",
+                      "INSERT INTO " + qt_ + " (_rowid" + (n ? ", " : "") + cols +
+                          ") VALUES ($1::bigint" + rowidParams + ")",
+                      static_cast<int>(n + 1));
+        conn_.prepare("upd_q",
+                      "UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id + "::bigint",
+                      static_cast<int>(n + 1));
+        conn_.prepare("del_q", "DELETE FROM " + qt_ + " WHERE _rowid = $1::bigint", 1);
         selectCols_ = cols;
     }
 
@@ -409,35 +422,45 @@ public:
         }
     }
 
-    // Inside a transaction the new rows wait in memory and go to the server together (COPY)
-    // before the next statement of the transaction that could see them, and at the commit: one
-    // round trip for a stretch of rows instead of one per row. Their row numbers come from the
-    // table's sequence, taken in blocks. The engine has refused a repeated key and an empty
-    // required field before a row gets here; what the server still refuses (a key another seat
-    // committed meanwhile) fails the transaction, reported at the latest by the commit.
+    // Inside a transaction the writes wait in memory and go to the server together before the
+    // next statement of the transaction that reads the table, and at the commit: a few round
+    // trips for a stretch of writes instead of one per write (long runs of new rows by COPY,
+    // the rest as statements sent without waiting for each answer). New rows take their row
+    // numbers from the table's sequence, reserved in blocks. The engine has refused a repeated
+    // key and an empty required field before a write gets here; what the server still refuses
+    // (a key another seat committed meanwhile) fails the transaction, reported at the latest by
+    // the commit.
     int64_t insert(const Row& row) override {
         if (!inTx_) {
             return write("ins", params(row))->integer(0, 0);
         }
         const int64_t rowid = takeRowid();
-        changedInTx_ = true;
-        appendCopyLine(rowid, row);
-        if (++pendingRows_ >= kPendingLimit) {
-            sendPending();
+        std::vector<Param> p;
+        p.reserve(schema_.fields.size() + 1);
+        p.push_back(std::to_string(rowid));
+        for (size_t i = 0; i < schema_.fields.size(); ++i) {
+            p.push_back(i < row.size() ? toParam(row[i], schema_.fields[i].type) : std::nullopt);
         }
+        queue(Op::Insert, std::move(p));
         return rowid;
     }
 
     void update(int64_t rowid, const Row& row) override {
-        sendPending();
         auto p = params(row);
         p.push_back(std::to_string(rowid));
-        write("upd", p);
+        if (inTx_) {
+            queue(Op::Update, std::move(p));
+        } else {
+            write("upd", p);
+        }
     }
 
     void remove(int64_t rowid) override {
-        sendPending();
-        write("del", {std::to_string(rowid)});
+        if (inTx_) {
+            queue(Op::Delete, {std::to_string(rowid)});
+        } else {
+            write("del", {std::to_string(rowid)});
+        }
     }
 
     void removeAll() override {
@@ -510,7 +533,6 @@ public:
     }
     void rollback() override {
         pending_.clear();
-        pendingRows_ = 0;
         if (inTx_) {
             inTx_ = false;
             ownBumps_ = bumpsAtBegin_;
@@ -599,42 +621,145 @@ private:
         return id;
     }
 
-    void appendCopyLine(int64_t rowid, const Row& row) {
-        pending_ += std::to_string(rowid);
-        for (size_t i = 0; i < schema_.fields.size(); ++i) {
-            pending_ += '\t';
-            const Param p = toParam(i < row.size() ? row[i] : Value(), schema_.fields[i].type);
-            pending_ += p ? copyEscape(*p) : "\\N";
+    enum class Op { Insert, Update, Delete };
+    struct Pending {
+        Op op;
+        std::vector<Param> params;
+    };
+
+    void queue(Op op, std::vector<Param> params) {
+        changedInTx_ = true;
+        pending_.push_back(Pending{op, std::move(params)});
+        if (pending_.size() >= static_cast<size_t>(kPendingLimit)) {
+            sendPending();
         }
-        pending_ += '\n';
     }
 
-    // Sends the rows waiting in memory.
+    // Sends the writes waiting in memory, in their order.
     void sendPending() {
-        if (pendingRows_ == 0) {
+        if (pending_.empty()) {
             return;
         }
-        std::string data;
-        data.swap(pending_);
-        pendingRows_ = 0;
-        conn_.exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") + selectCols_ +
-                   ") FROM STDIN");
-        PQputCopyData(conn_.get(), data.data(), static_cast<int>(data.size()));
-        PQputCopyEnd(conn_.get(), nullptr);
-        std::unique_ptr<Result> done;
-        try {
-            done = conn_.check(PQgetResult(conn_.get()), "COPY");
-        } catch (...) {
-            while (PGresult* extra = PQgetResult(conn_.get())) {
-                PQclear(extra);
+        std::vector<Pending> ops;
+        ops.swap(pending_);
+        std::optional<EngineError> failed;
+        size_t i = 0;
+        while (i < ops.size() && !failed) {
+            size_t run = i;
+            while (run < ops.size() && ops[run].op == Op::Insert) {
+                ++run;
             }
-            throw;
+            if (run - i >= kCopyRun) {
+                copyInserts(ops, i, run, failed);
+                i = run;
+                continue;
+            }
+            // statements up to the next long run of new rows, a bounded number per answer
+            size_t end = i;
+            while (end < ops.size() && end - i < kPipelineSegment) {
+                if (ops[end].op != Op::Insert) {
+                    ++end;
+                    continue;
+                }
+                size_t r = end;
+                while (r < ops.size() && ops[r].op == Op::Insert) {
+                    ++r;
+                }
+                if (r - end >= kCopyRun) {
+                    break;
+                }
+                end = std::min(r, i + kPipelineSegment);
+            }
+            pipeline(ops, i, end, failed);
+            i = end;
+        }
+        if (failed) {
+            throw *failed;
+        }
+    }
+
+    void copyInserts(const std::vector<Pending>& ops, size_t from, size_t to,
+                     std::optional<EngineError>& failed) {
+        std::string data;
+        for (size_t k = from; k < to; ++k) {
+            const auto& p = ops[k].params;
+            for (size_t c = 0; c < p.size(); ++c) {
+                data += c ? "\t" : "";
+                data += p[c] ? copyEscape(*p[c]) : "\\N";
+            }
+            data += '\n';
+        }
+        try {
+            conn_.exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") +
+                       selectCols_ + ") FROM STDIN");
+            PQputCopyData(conn_.get(), data.data(), static_cast<int>(data.size()));
+            PQputCopyEnd(conn_.get(), nullptr);
+            conn_.check(PQgetResult(conn_.get()), "COPY");
+        } catch (const EngineError& e) {
+            failed = e;
         }
         while (PGresult* extra = PQgetResult(conn_.get())) {
             PQclear(extra);
         }
     }
 
+    // Sends the statements without waiting for each answer, then reads the answers; the first
+    // error is kept (the server skips the rest of the segment).
+    void pipeline(const std::vector<Pending>& ops, size_t from, size_t to,
+                  std::optional<EngineError>& failed) {
+        PGconn* c = conn_.get();
+        if (PQenterPipelineMode(c) != 1) {
+            failed = EngineError(errc::Io, "database server: " + std::string(PQerrorMessage(c)));
+            return;
+        }
+        size_t sent = 0;
+        std::vector<const char*> values;
+        for (size_t k = from; k < to; ++k) {
+            values.clear();
+            for (const auto& p : ops[k].params) {
+                values.push_back(p ? p->c_str() : nullptr);
+            }
+            const char* name = ops[k].op == Op::Insert   ? "ins_q"
+                               : ops[k].op == Op::Update ? "upd_q"
+                                                         : "del_q";
+            if (PQsendQueryPrepared(c, name, static_cast<int>(values.size()), values.data(),
+                                    nullptr, nullptr, 0) != 1) {
+                break;
+            }
+            ++sent;
+        }
+        PQpipelineSync(c);
+        for (;;) {
+            PGresult* r = PQgetResult(c);
+            if (!r) {
+                if (PQstatus(c) == CONNECTION_BAD) {
+                    break;
+                }
+                continue; // the end of one statement's answer
+            }
+            const auto st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (st == PGRES_FATAL_ERROR && !failed) {
+                try {
+                    conn_.check(r, "grouped write");
+                } catch (const EngineError& e) {
+                    failed = e;
+                }
+            } else {
+                PQclear(r);
+            }
+        }
+        PQexitPipelineMode(c);
+        if (!failed && sent < to - from) {
+            failed = EngineError(errc::Io, "database server: " + std::string(PQerrorMessage(c)));
+        }
+    }
+
+    static constexpr size_t kCopyRun = 32;
+    static constexpr size_t kPipelineSegment = 500;
     static constexpr int kPendingLimit = 8192;
 
     Conn conn_;
@@ -650,8 +775,7 @@ private:
     std::string sequence_;
     std::vector<int64_t> rowids_; // reserved, handed out from the back
     int rowidBlock_ = 64;
-    std::string pending_; // rows waiting, as COPY lines
-    int pendingRows_ = 0;
+    std::vector<Pending> pending_; // writes of the open transaction not sent yet
 };
 
 class PgLock : public TableLock {

@@ -285,48 +285,66 @@ void addLog(Table& t, const std::string& kod, const std::string& text = {},
 
 } // namespace
 
-TEST_F(PgTest, TheRowsOfAStretchReachTheServerWholeAndInOrder) {
+TEST_F(PgTest, TheWritesOfAStretchReachTheServerWholeAndInOrder) {
     auto mine = naplo(a);
     auto theirs = naplo(b);
+    auto setText = [&](const std::string& kod, const std::string& text) {
+        ASSERT_TRUE(mine->findKey({Value(kod)}));
+        mine->edit();
+        mine->fieldByName("Szoveg").setAsString(text);
+        mine->post();
+    };
+    auto remove = [&](const std::string& kod) {
+        ASSERT_TRUE(mine->findKey({Value(kod)}));
+        mine->deleteRecord();
+    };
     {
         ControlsDisabled stretch(*mine);
+        // long runs of new rows and single writes between them, changes and deletes of rows
+        // that have not reached the server yet among them
+        for (int i = 10; i < 60; ++i) {
+            addLog(*mine, "K" + std::to_string(i), "t\tk\\N" + std::to_string(i), Value(i * 1.0));
+        }
         addLog(*mine, "K1", "tab\there\\N", Value());
         addLog(*mine, "K2", "sor\nvége\r");
         addLog(*mine, "K3", "per\\jel");
-        // a change and a delete of rows that have not reached the server yet
-        ASSERT_TRUE(mine->findKey({Value("K2")}));
-        mine->edit();
-        mine->fieldByName("Ertek").setAsFloat(-0.125);
-        mine->post();
-        ASSERT_TRUE(mine->findKey({Value("K3")}));
-        mine->deleteRecord();
-        for (int i = 10; i < 30; ++i) {
+        setText("K2", "sor\nvége\r!");
+        setText("K10", "első");
+        remove("K3");
+        remove("K11");
+        for (int i = 60; i < 100; ++i) {
             addLog(*mine, "K" + std::to_string(i), "", Value(i * 1.0));
         }
+        setText("K60", "utolsó");
         theirs->refresh();
         EXPECT_EQ(theirs->recordCount(), 0);
     }
     theirs->refresh();
-    ASSERT_EQ(theirs->recordCount(), 22);
-    ASSERT_TRUE(theirs->findKey({Value("K1")}));
-    EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "tab\there\\N");
-    EXPECT_TRUE(theirs->fieldByName("Ertek").isNull());
-    EXPECT_EQ(theirs->fieldByName("Nap").value(), Value(Date{2025, 12, 31}));
-    ASSERT_TRUE(theirs->findKey({Value("K2")}));
-    EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "sor\nvége\r");
-    EXPECT_DOUBLE_EQ(theirs->fieldByName("Ertek").asFloat(), -0.125);
+    ASSERT_EQ(theirs->recordCount(), 91);
+    struct Expected {
+        const char* kod;
+        const char* text;
+        bool nullValue;
+    };
+    const Expected rows[] = {{"K1", "tab\there\\N", true}, {"K2", "sor\nvége\r!", false},
+                             {"K10", "első", false},       {"K12", "t\tk\\N12", false},
+                             {"K60", "utolsó", false},     {"K99", "", false}};
+    for (const auto& e : rows) {
+        ASSERT_TRUE(theirs->findKey({Value(e.kod)})) << e.kod;
+        EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), e.text) << e.kod;
+        EXPECT_EQ(theirs->fieldByName("Ertek").isNull(), e.nullValue) << e.kod;
+        EXPECT_EQ(theirs->fieldByName("Nap").value(), Value(Date{2025, 12, 31})) << e.kod;
+    }
     EXPECT_FALSE(theirs->findKey({Value("K3")}));
+    EXPECT_FALSE(theirs->findKey({Value("K11")}));
     // the row numbers the stretch handed out are the server's: later changes find their rows
-    ASSERT_TRUE(mine->findKey({Value("K29")}));
-    mine->edit();
-    mine->fieldByName("Szoveg").setAsString("javítva");
-    mine->post();
-    ASSERT_TRUE(mine->findKey({Value("K10")}));
-    mine->deleteRecord();
+    setText("K99", "javítva");
+    remove("K59");
     theirs->refresh();
-    EXPECT_EQ(theirs->recordCount(), 21);
-    ASSERT_TRUE(theirs->findKey({Value("K29")}));
+    EXPECT_EQ(theirs->recordCount(), 90);
+    ASSERT_TRUE(theirs->findKey({Value("K99")}));
     EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "javítva");
+    EXPECT_FALSE(theirs->findKey({Value("K59")}));
 }
 
 TEST_F(PgTest, AKeyAnotherSeatCommittedDuringAStretchFailsTheWholeStretch) {
