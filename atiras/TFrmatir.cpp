@@ -193,7 +193,11 @@ void TFrmatir::DriveComboBox2Change() {
 void TFrmatir::DirectoryListBox1Change() {
     filling_ = true;
     FileListBox1->clear();
-    for (const auto& name : tableFiles(DirectoryListBox1->directory())) {
+    std::vector<std::string> names;
+    // a folder whose tables are on a server lists the server's tables
+    store::guarded(messages_,
+                   [&] { names = tableFiles(session_, DirectoryListBox1->directory()); });
+    for (const auto& name : names) {
         FileListBox1->addItem(qs(name));
     }
     FileListBox1->setCurrentRow(-1);
@@ -215,7 +219,8 @@ void TFrmatir::DirectoryListBox1Enter() {
 void TFrmatir::FileListBox1Click() {
     QListWidgetItem* item = FileListBox1->currentItem();
     const fs::path file =
-        item ? DirectoryListBox1->directory() / item->text().toStdString() : fs::path();
+        item ? tablePath(session_, DirectoryListBox1->directory(), item->text().toStdString())
+             : fs::path();
     if (!file.empty() && Table1.active() && Table1.tableName() == file.string()) {
         return; // the open table is the chosen one
     }

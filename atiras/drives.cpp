@@ -1,6 +1,8 @@
 #include "atiras/drives.h"
 
 #include "store/engine/schema.h"
+#include "store/engine/session.h"
+#include "store/table_place.h"
 
 #include <algorithm>
 
@@ -124,6 +126,24 @@ std::vector<std::string> subFolders(const fs::path& dir) {
 
 std::vector<std::string> tableFiles(const fs::path& dir) {
     return entries(dir, false);
+}
+
+std::vector<std::string> tableFiles(const store::Session& session, const fs::path& dir) {
+    const fs::path place = store::tablePlace(session, dir);
+    if (!store::isServerPlace(place)) {
+        return tableFiles(dir);
+    }
+    std::vector<std::string> out;
+    for (const fs::path& t : session.tablesOf(place)) {
+        out.push_back(t.filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+fs::path tablePath(const store::Session& session, const fs::path& dir, const std::string& name) {
+    const fs::path place = store::tablePlace(session, dir);
+    return store::isServerPlace(place) ? store::tableIn(session, dir, name) : dir / name;
 }
 
 } // namespace atiras

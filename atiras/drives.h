@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace store {
+class Session;
+}
+
 namespace atiras {
 
 // The drive list: on Windows every mounted volume; elsewhere "/" followed by the mounted file
@@ -25,5 +29,13 @@ std::filesystem::path driveStartFolder(const std::filesystem::path& root);
 // without regard to case), sorted by name. Unreadable folders give nothing.
 std::vector<std::string> subFolders(const std::filesystem::path& dir);
 std::vector<std::string> tableFiles(const std::filesystem::path& dir);
+// The tables of `dir` as the session keeps them: for the folder of an alias whose tables are on
+// a database server, the server's tables (under their file names, "vevo.db"); otherwise the
+// folder's table files. Throws the engine's EngineError when the server cannot be reached.
+std::vector<std::string> tableFiles(const store::Session& session,
+                                    const std::filesystem::path& dir);
+// The table a name of that list opens: the server table or the folder's file.
+std::filesystem::path tablePath(const store::Session& session, const std::filesystem::path& dir,
+                                const std::string& name);
 
 } // namespace atiras

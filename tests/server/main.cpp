@@ -1,7 +1,9 @@
-// The tests of the operations that copy whole tables on an installation whose tables are on a
-// PostgreSQL server: one throwaway cluster for the whole program.
+// The tests of the operations that copy whole tables, and of the tools, on an installation whose
+// tables are on a PostgreSQL server: one throwaway cluster for the whole program. The windows
+// run on Qt's offscreen platform.
 #include "tests/server/server_fixture.h"
 
+#include <QApplication>
 #include <atomic>
 #include <iterator>
 #include <libpq-fe.h>
@@ -73,6 +75,8 @@ const Template& installationTemplate() {
             files.loadAliases(made.dir / "aliases.ini");
             store::catalogue::createMissingTables(files, made.dir);
         }
+        fs::create_directories(made.dir / "text");
+        fs::create_directories(made.dir / "rendel");
         exec("CREATE DATABASE " + made.database);
         setup::moveDataToServer(made.dir, databaseLocation(made.database));
         return made;
@@ -163,6 +167,10 @@ void ServerInstallation::TearDown() {
 } // namespace servertest
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv); // the field value tool's window
     ::testing::InitGoogleTest(&argc, argv);
     servertest::server = new testsupport::PgServer();
     const int rc = RUN_ALL_TESTS();
