@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstring>
 #include <libpq-fe.h>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace store {
 
@@ -142,6 +144,28 @@ public:
     }
     void prepare(const std::string& name, const std::string& sql, int params) {
         check(PQprepare(c_, name.c_str(), sql.c_str(), params, nullptr), sql);
+        prepared_.insert(name);
+    }
+    // Prepares the statement unless this connection has it already.
+    void ensure(const std::string& name, const std::string& sql, int params) {
+        if (!prepared_.count(name)) {
+            prepare(name, sql, params);
+        }
+    }
+    // Drops the prepared statements whose names start with `prefix`.
+    void forget(const std::string& prefix) {
+        std::string sql;
+        for (auto it = prepared_.lower_bound(prefix);
+             it != prepared_.end() && it->compare(0, prefix.size(), prefix) == 0;) {
+            sql += "DEALLOCATE " + *it + ";";
+            it = prepared_.erase(it);
+        }
+        if (!sql.empty() && PQstatus(c_) == CONNECTION_OK) {
+            PQclear(PQexec(c_, sql.c_str()));
+        }
+    }
+    bool healthy() const {
+        return PQstatus(c_) == CONNECTION_OK && PQtransactionStatus(c_) == PQTRANS_IDLE;
     }
     std::unique_ptr<Result> run(const std::string& name, const std::vector<Param>& params) {
         std::vector<const char*> values;
@@ -182,6 +206,50 @@ public:
 private:
     std::string location_;
     PGconn* c_ = nullptr;
+    std::set<std::string> prepared_;
+};
+
+// The connections of one seat to one server location: one shared by every table for reading,
+// single writes and the locks, and one of its own for each transaction (a suspended stretch
+// is one transaction per table), kept for the next one when it ends.
+class ConnPool {
+public:
+    explicit ConnPool(std::string location) : location_(std::move(location)) {}
+
+    const std::string& location() const { return location_; }
+    std::shared_ptr<Conn> shared() {
+        if (!shared_) {
+            shared_ = std::make_shared<Conn>(location_);
+        }
+        return shared_;
+    }
+    std::shared_ptr<Conn> lease() {
+        if (!idle_.empty()) {
+            auto c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+        return std::make_shared<Conn>(location_);
+    }
+    void giveBack(std::shared_ptr<Conn> c) {
+        if (c && c->healthy() && idle_.size() < 4) {
+            idle_.push_back(std::move(c));
+        }
+    }
+    // Drops the prepared statements of a closed table everywhere.
+    void forget(const std::string& prefix) {
+        if (shared_) {
+            shared_->forget(prefix);
+        }
+        for (auto& c : idle_) {
+            c->forget(prefix);
+        }
+    }
+
+private:
+    std::string location_;
+    std::shared_ptr<Conn> shared_;
+    std::vector<std::shared_ptr<Conn>> idle_;
 };
 
 std::string sqlType(FieldType t) {
@@ -336,10 +404,11 @@ void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, co
 
 class PgStore : public TableStore {
 public:
-    PgStore(const std::string& location, const std::string& tbl)
-        : conn_(location), tbl_(tbl), q_(quoteIdent(parseLocation(location).schema)),
-          qt_(q_ + "." + quoteIdent(tbl)) {
-        if (!readDescription(conn_, q_, tbl_, schema_)) {
+    PgStore(std::shared_ptr<ConnPool> pool, const std::string& tbl)
+        : pool_(std::move(pool)), tbl_(tbl),
+          q_(quoteIdent(parseLocation(pool_->location()).schema)), qt_(q_ + "." + quoteIdent(tbl)),
+          prefix_("t" + std::to_string(++storeCount) + "_") {
+        if (!readDescription(conn(), q_, tbl_, schema_)) {
             throw EngineError(errc::NoSuchTable, "Table does not exist: " + tbl_);
         }
         std::string cols;
@@ -356,58 +425,56 @@ public:
         const std::string bump = "v AS (UPDATE " + q_ + "._tables SET version = version + 1 " +
                                  "WHERE tbl = " + literal(tbl_) + " RETURNING version)";
         const std::string id = "$" + std::to_string(n + 1);
-        // a write bumps the change counter once per transaction: other seats see the
-        // change at the commit anyway, and a stretch of many writes does not pile up versions
-        // of the counter's row
+        // outside a transaction a write bumps the change counter in the same statement; inside
+        // one the commit bumps it once
         for (const bool withBump : {true, false}) {
             const std::string tail =
                 withBump ? ", " + bump + " SELECT r._rowid FROM r, v" : " SELECT r._rowid FROM r";
             const std::string countTail =
                 withBump ? ", " + bump + " SELECT count(*) FROM r, v" : " SELECT count(*) FROM r";
             const std::string suffix = withBump ? "" : "_nb";
-            conn_.prepare("ins" + suffix,
-                          "WITH r AS (INSERT INTO " + qt_ + " (" + cols + ") VALUES (" + params +
-                              ") RETURNING _rowid)" + tail,
-                          static_cast<int>(n));
-            conn_.prepare("upd" + suffix,
-                          "WITH r AS (UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id +
-                              "::bigint RETURNING 1)" + countTail,
-                          static_cast<int>(n + 1));
-            conn_.prepare("del" + suffix,
-                          "WITH r AS (DELETE FROM " + qt_ +
-                              " WHERE _rowid = $1::bigint RETURNING 1)" + countTail,
-                          1);
+            statement("ins" + suffix,
+                      "WITH r AS (INSERT INTO " + qt_ + " (" + cols + ") VALUES (" + params +
+                          ") RETURNING _rowid)" + tail,
+                      n);
+            statement("upd" + suffix,
+                      "WITH r AS (UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id +
+                          "::bigint RETURNING 1)" + countTail,
+                      n + 1);
+            statement("del" + suffix,
+                      "WITH r AS (DELETE FROM " + qt_ + " WHERE _rowid = $1::bigint RETURNING 1)" +
+                          countTail,
+                      1);
         }
-        conn_.prepare("ver", "SELECT version FROM " + q_ + "._tables WHERE tbl = $1", 1);
+        statement("ver", "SELECT version FROM " + q_ + "._tables WHERE tbl = $1", 1);
         // the writes of a transaction sent together: the row number comes with a new row
         std::string rowidParams;
         for (size_t i = 0; i < n; ++i) {
             rowidParams += ", $" + std::to_string(i + 2) + "::" + sqlType(schema_.fields[i].type);
         }
-        conn_.prepare("ins_q",
-                      "INSERT INTO " + qt_ + " (_rowid" + (n ? ", " : "") + cols +
-                          ") VALUES ($1::bigint" + rowidParams + ")",
-                      static_cast<int>(n + 1));
-        conn_.prepare("upd_q",
-                      "UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id + "::bigint",
-                      static_cast<int>(n + 1));
-        conn_.prepare("del_q", "DELETE FROM " + qt_ + " WHERE _rowid = $1::bigint", 1);
+        statement("ins_q",
+                  "INSERT INTO " + qt_ + " (_rowid" + (n ? ", " : "") + cols +
+                      ") VALUES ($1::bigint" + rowidParams + ")",
+                  n + 1);
+        statement("upd_q", "UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id + "::bigint",
+                  n + 1);
+        statement("del_q", "DELETE FROM " + qt_ + " WHERE _rowid = $1::bigint", 1);
         selectCols_ = cols;
     }
 
     const TableSchema& schema() const override { return schema_; }
 
     size_t sizeHint() override {
-        auto r = conn_.exec("SELECT greatest(reltuples, 0)::bigint FROM pg_class WHERE oid = "
-                            "to_regclass($1)",
-                            {qt_});
+        auto r = conn().exec("SELECT greatest(reltuples, 0)::bigint FROM pg_class WHERE oid = "
+                             "to_regclass($1)",
+                             {qt_});
         return r->rows() ? static_cast<size_t>(std::min<int64_t>(r->integer(0, 0), 1 << 24)) : 0;
     }
 
     void loadRows(const std::function<void(int64_t, Row&&)>& sink) override {
         sendPending();
-        auto r = conn_.exec("SELECT _rowid" + std::string(selectCols_.empty() ? "" : ", ") +
-                            selectCols_ + " FROM " + qt_ + " ORDER BY _rowid");
+        auto r = conn().exec("SELECT _rowid" + std::string(selectCols_.empty() ? "" : ", ") +
+                             selectCols_ + " FROM " + qt_ + " ORDER BY _rowid");
         const int n = static_cast<int>(schema_.fields.size());
         for (int i = 0; i < r->rows(); ++i) {
             Row row;
@@ -466,7 +533,7 @@ public:
     void removeAll() override {
         sendPending();
         Tx tx(*this);
-        conn_.exec("DELETE FROM " + qt_);
+        conn().exec("DELETE FROM " + qt_);
         bump();
         tx.done();
     }
@@ -474,69 +541,85 @@ public:
     void addIndex(const IndexDef& ix) override {
         sendPending();
         Tx tx(*this);
-        insertIndexRow(conn_, q_, tbl_, ix);
-        createUniqueIndex(conn_, q_, tbl_, ix, static_cast<int>(schema_.indexes.size()));
+        insertIndexRow(conn(), q_, tbl_, ix);
+        createUniqueIndex(conn(), q_, tbl_, ix, static_cast<int>(schema_.indexes.size()));
         bump();
         tx.done();
         schema_.indexes.push_back(ix);
     }
 
     int64_t takeAutoInc(int fieldIndex, int64_t atLeast) override {
-        auto r = conn_.exec("INSERT INTO " + q_ +
-                                "._autoinc VALUES ($1, $2::integer, $3::bigint + 1) ON CONFLICT "
-                                "(tbl, field) DO UPDATE SET next = greatest(" +
-                                q_ + "._autoinc.next, EXCLUDED.next - 1) + 1 RETURNING next - 1",
-                            {tbl_, std::to_string(fieldIndex), std::to_string(atLeast)});
+        auto r = conn().exec("INSERT INTO " + q_ +
+                                 "._autoinc VALUES ($1, $2::integer, $3::bigint + 1) ON CONFLICT "
+                                 "(tbl, field) DO UPDATE SET next = greatest(" +
+                                 q_ + "._autoinc.next, EXCLUDED.next - 1) + 1 RETURNING next - 1",
+                             {tbl_, std::to_string(fieldIndex), std::to_string(atLeast)});
         return r->integer(0, 0);
     }
 
     void begin() override {
         if (!inTx_) {
-            conn_.exec("BEGIN");
+            lease_ = pool_->lease();
+            try {
+                lease_->exec("BEGIN");
+            } catch (...) {
+                lease_.reset();
+                throw;
+            }
             inTx_ = true;
             changedInTx_ = false;
             bumpsAtBegin_ = ownBumps_;
         }
     }
     void commit() override {
-        if (inTx_) {
-            try {
-                sendPending();
-            } catch (...) {
-                inTx_ = false;
-                ownBumps_ = bumpsAtBegin_;
-                PQclear(PQexec(conn_.get(), "ROLLBACK"));
-                throw;
+        if (!inTx_) {
+            return;
+        }
+        struct GiveBack {
+            PgStore& s;
+            ~GiveBack() {
+                s.inTx_ = false;
+                s.pool_->giveBack(std::move(s.lease_));
+                s.lease_.reset();
             }
-            inTx_ = false;
-            if (PQtransactionStatus(conn_.get()) == PQTRANS_INERROR) {
-                // a write of the transaction failed: the server would answer the commit with a
-                // rollback, and none of the transaction's writes is kept
-                ownBumps_ = bumpsAtBegin_;
-                conn_.exec("ROLLBACK");
-                throw EngineError(errc::Io, tbl_ + ": a write of the grouped changes failed, "
-                                                   "none of them was saved");
+        } giveBack{*this};
+        try {
+            sendPending();
+        } catch (...) {
+            ownBumps_ = bumpsAtBegin_;
+            PQclear(PQexec(lease_->get(), "ROLLBACK"));
+            throw;
+        }
+        if (PQtransactionStatus(lease_->get()) == PQTRANS_INERROR) {
+            // a write of the transaction failed: the server would answer the commit with a
+            // rollback, and none of the transaction's writes is kept
+            ownBumps_ = bumpsAtBegin_;
+            PQclear(PQexec(lease_->get(), "ROLLBACK"));
+            throw EngineError(errc::Io, tbl_ + ": a write of the grouped changes failed, "
+                                               "none of them was saved");
+        }
+        try {
+            if (changedInTx_) {
+                // the change counter moves with the commit: its row is locked only for the
+                // moment of the commit, not for the whole stretch
+                bumpNow();
             }
-            try {
-                if (changedInTx_) {
-                    // the change counter moves with the commit: its row is locked only for
-                    // the moment of the commit, not for the whole stretch
-                    bumpNow();
-                }
-                conn_.exec("COMMIT");
-            } catch (...) {
-                ownBumps_ = bumpsAtBegin_;
-                PQclear(PQexec(conn_.get(), "ROLLBACK"));
-                throw;
-            }
+            lease_->exec("COMMIT");
+        } catch (...) {
+            ownBumps_ = bumpsAtBegin_;
+            PQclear(PQexec(lease_->get(), "ROLLBACK"));
+            throw;
         }
     }
     void rollback() override {
         pending_.clear();
         if (inTx_) {
-            inTx_ = false;
             ownBumps_ = bumpsAtBegin_;
-            conn_.exec("ROLLBACK");
+            auto c = std::move(lease_);
+            lease_.reset();
+            inTx_ = false;
+            c->exec("ROLLBACK");
+            pool_->giveBack(std::move(c));
         }
     }
     bool inTransaction() const override { return inTx_; }
@@ -544,7 +627,7 @@ public:
     // The table's change counter without this connection's own changes: it moves only when
     // another seat changed the table.
     int64_t dataVersion() override {
-        auto r = conn_.run("ver", {tbl_});
+        auto r = run("ver", {tbl_});
         return (r->rows() ? r->integer(0, 0) : -1) - ownBumps_;
     }
 
@@ -556,9 +639,31 @@ public:
                 // the commit failed: the server kept nothing of the transaction
             }
         }
+        pool_->forget(prefix_);
     }
 
 private:
+    inline static int storeCount = 0;
+
+    // The connection of the open transaction, else the seat's shared one.
+    Conn& conn() { return lease_ ? *lease_ : *pool_->shared(); }
+    void statement(const std::string& name, std::string sql, size_t params) {
+        statements_[name] = {std::move(sql), static_cast<int>(params)};
+    }
+    // Prepares the statement on the connection that runs it, at its first use there.
+    const std::string& prepared(Conn& c, const std::string& name) {
+        const auto& st = statements_.at(name);
+        auto& full = fullNames_[name];
+        if (full.empty()) {
+            full = prefix_ + name;
+        }
+        c.ensure(full, st.first, st.second);
+        return full;
+    }
+    std::unique_ptr<Result> run(const std::string& name, const std::vector<Param>& p) {
+        Conn& c = conn();
+        return c.run(prepared(c, name), p);
+    }
     static std::string literal(const std::string& s) {
         std::string out = "'";
         for (char c : s) {
@@ -586,7 +691,7 @@ private:
         }
     }
     void bumpNow() {
-        conn_.exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = $1", {tbl_});
+        conn().exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = $1", {tbl_});
         ++ownBumps_;
     }
     // Runs a write statement: outside a transaction the one that bumps the change counter as
@@ -594,9 +699,9 @@ private:
     std::unique_ptr<Result> write(const std::string& base, const std::vector<Param>& p) {
         if (inTx_) {
             changedInTx_ = true;
-            return conn_.run(base + "_nb", p);
+            return run(base + "_nb", p);
         }
-        auto r = conn_.run(base, p);
+        auto r = run(base, p);
         ++ownBumps_;
         return r;
     }
@@ -606,11 +711,12 @@ private:
     int64_t takeRowid() {
         if (rowids_.empty()) {
             if (sequence_.empty()) {
-                auto r = conn_.exec("SELECT pg_get_serial_sequence($1, '_rowid')", {qt_});
+                auto r = conn().exec("SELECT pg_get_serial_sequence($1, '_rowid')", {qt_});
                 sequence_ = std::string(r->text(0, 0));
             }
-            auto r = conn_.exec("SELECT nextval($1::regclass) FROM generate_series(1, $2::integer)",
-                                {sequence_, std::to_string(rowidBlock_)});
+            auto r =
+                conn().exec("SELECT nextval($1::regclass) FROM generate_series(1, $2::integer)",
+                            {sequence_, std::to_string(rowidBlock_)});
             for (int i = r->rows() - 1; i >= 0; --i) {
                 rowids_.push_back(r->integer(i, 0));
             }
@@ -690,15 +796,15 @@ private:
             data += '\n';
         }
         try {
-            conn_.exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") +
-                       selectCols_ + ") FROM STDIN");
-            PQputCopyData(conn_.get(), data.data(), static_cast<int>(data.size()));
-            PQputCopyEnd(conn_.get(), nullptr);
-            conn_.check(PQgetResult(conn_.get()), "COPY");
+            conn().exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") +
+                        selectCols_ + ") FROM STDIN");
+            PQputCopyData(conn().get(), data.data(), static_cast<int>(data.size()));
+            PQputCopyEnd(conn().get(), nullptr);
+            conn().check(PQgetResult(conn().get()), "COPY");
         } catch (const EngineError& e) {
             failed = e;
         }
-        while (PGresult* extra = PQgetResult(conn_.get())) {
+        while (PGresult* extra = PQgetResult(conn().get())) {
             PQclear(extra);
         }
     }
@@ -707,7 +813,11 @@ private:
     // error is kept (the server skips the rest of the segment).
     void pipeline(const std::vector<Pending>& ops, size_t from, size_t to,
                   std::optional<EngineError>& failed) {
-        PGconn* c = conn_.get();
+        Conn& on = conn();
+        const std::string& ins = prepared(on, "ins_q");
+        const std::string& upd = prepared(on, "upd_q");
+        const std::string& del = prepared(on, "del_q");
+        PGconn* c = on.get();
         if (PQenterPipelineMode(c) != 1) {
             failed = EngineError(errc::Io, "database server: " + std::string(PQerrorMessage(c)));
             return;
@@ -719,9 +829,9 @@ private:
             for (const auto& p : ops[k].params) {
                 values.push_back(p ? p->c_str() : nullptr);
             }
-            const char* name = ops[k].op == Op::Insert   ? "ins_q"
-                               : ops[k].op == Op::Update ? "upd_q"
-                                                         : "del_q";
+            const char* name = ops[k].op == Op::Insert   ? ins.c_str()
+                               : ops[k].op == Op::Update ? upd.c_str()
+                                                         : del.c_str();
             if (PQsendQueryPrepared(c, name, static_cast<int>(values.size()), values.data(),
                                     nullptr, nullptr, 0) != 1) {
                 break;
@@ -744,7 +854,7 @@ private:
             }
             if (st == PGRES_FATAL_ERROR && !failed) {
                 try {
-                    conn_.check(r, "grouped write");
+                    conn().check(r, "grouped write");
                 } catch (const EngineError& e) {
                     failed = e;
                 }
@@ -762,7 +872,8 @@ private:
     static constexpr size_t kPipelineSegment = 500;
     static constexpr int kPendingLimit = 8192;
 
-    Conn conn_;
+    std::shared_ptr<ConnPool> pool_;
+    std::shared_ptr<Conn> lease_; // the connection of the open transaction
     std::string tbl_;
     std::string q_;  // the schema, quoted
     std::string qt_; // the table, qualified and quoted
@@ -776,6 +887,9 @@ private:
     std::vector<int64_t> rowids_; // reserved, handed out from the back
     int rowidBlock_ = 64;
     std::vector<Pending> pending_; // writes of the open transaction not sent yet
+    std::string prefix_;           // of the names of this table's prepared statements
+    std::map<std::string, std::pair<std::string, int>> statements_; // name -> SQL, parameters
+    std::map<std::string, std::string> fullNames_;
 };
 
 class PgLock : public TableLock {
@@ -819,7 +933,8 @@ private:
 class PgBackend : public StorageBackend {
 public:
     explicit PgBackend(std::string location)
-        : location_(std::move(location)), q_(quoteIdent(parseLocation(location_).schema)) {}
+        : location_(std::move(location)), q_(quoteIdent(parseLocation(location_).schema)),
+          pool_(std::make_shared<ConnPool>(location_)) {}
 
     bool isFolder() const override { return false; }
 
@@ -830,7 +945,7 @@ public:
 
     std::unique_ptr<TableStore> open(const fs::path& table) override {
         control();
-        return std::make_unique<PgStore>(location_, name(table));
+        return std::make_unique<PgStore>(pool_, name(table));
     }
 
     void create(const fs::path& table, const TableSchema& schema) override {
@@ -922,34 +1037,36 @@ public:
 
     std::unique_ptr<TableLock> lock(const fs::path& table) override {
         control();
-        return std::make_unique<PgLock>(control_,
+        return std::make_unique<PgLock>(pool_->shared(),
                                         parseLocation(location_).schema + "." + name(table));
     }
 
 private:
     static std::string name(const fs::path& table) { return splitTablePath(table).second; }
 
-    // The connection for the description, creating and dropping tables, and the locks.
+    // The seat's shared connection (descriptions, creating and dropping tables, the locks),
+    // with the schema's catalogue made at the first use.
     Conn& control() {
-        if (!control_) {
-            auto c = std::make_shared<Conn>(location_);
-            c->exec("CREATE SCHEMA IF NOT EXISTS " + q_);
-            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
-                    "._tables (tbl text PRIMARY KEY, name text NOT NULL, version bigint NOT NULL)");
-            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
-                    "._fields (tbl text, ord integer, name text NOT NULL, type text NOT NULL, "
-                    "size integer NOT NULL, required integer NOT NULL, defval text, PRIMARY "
-                    "KEY (tbl, ord))");
-            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
-                    "._indexes (tbl text, ord integer, name text NOT NULL, fields text NOT "
-                    "NULL, is_primary integer NOT NULL, case_insensitive integer NOT NULL, "
-                    "is_unique integer NOT NULL, PRIMARY KEY (tbl, ord))");
-            c->exec("CREATE TABLE IF NOT EXISTS " + q_ +
-                    "._autoinc (tbl text, field integer, next bigint NOT NULL, PRIMARY KEY "
-                    "(tbl, field))");
-            control_ = std::move(c);
+        Conn& c = *pool_->shared();
+        if (!ready_) {
+            c.exec("CREATE SCHEMA IF NOT EXISTS " + q_ + "; CREATE TABLE IF NOT EXISTS " + q_ +
+                   "._tables (tbl text PRIMARY KEY, name text NOT NULL, version bigint NOT "
+                   "NULL); CREATE TABLE IF NOT EXISTS " +
+                   q_ +
+                   "._fields (tbl text, ord integer, name text NOT NULL, type text NOT NULL, "
+                   "size integer NOT NULL, required integer NOT NULL, defval text, PRIMARY "
+                   "KEY (tbl, ord)); CREATE TABLE IF NOT EXISTS " +
+                   q_ +
+                   "._indexes (tbl text, ord integer, name text NOT NULL, fields text NOT "
+                   "NULL, is_primary integer NOT NULL, case_insensitive integer NOT NULL, "
+                   "is_unique integer NOT NULL, PRIMARY KEY (tbl, ord)); CREATE TABLE IF NOT "
+                   "EXISTS " +
+                   q_ +
+                   "._autoinc (tbl text, field integer, next bigint NOT NULL, PRIMARY KEY "
+                   "(tbl, field))");
+            ready_ = true;
         }
-        return *control_;
+        return c;
     }
 
     static void copyRows(Conn& c, const std::string& qt, const std::string& names,
@@ -980,7 +1097,8 @@ private:
 
     std::string location_;
     std::string q_;
-    std::shared_ptr<Conn> control_;
+    std::shared_ptr<ConnPool> pool_;
+    bool ready_ = false;
 };
 
 } // namespace

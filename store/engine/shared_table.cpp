@@ -598,7 +598,13 @@ uint32_t SharedTable::insert(Row row) {
     row.resize(schema_.fields.size());
     std::vector<OrderedIndex::Set::const_iterator> places;
     checkUnique(row, kNoSlot, &places);
-    TableStore::Tx tx(*file_);
+    // a row that takes autoinc numbers is written together with the counters; any other is
+    // one statement
+    std::optional<TableStore::Tx> tx;
+    if (std::any_of(schema_.fields.begin(), schema_.fields.end(),
+                    [](const FieldDef& f) { return f.type == FieldType::AutoInc; })) {
+        tx.emplace(*file_);
+    }
     for (size_t i = 0; i < schema_.fields.size(); ++i) {
         if (schema_.fields[i].type == FieldType::AutoInc) {
             const int64_t maxSeen = autoIncMax(i);
@@ -610,7 +616,9 @@ uint32_t SharedTable::insert(Row row) {
         }
     }
     const int64_t rowid = file_->insert(row);
-    tx.done();
+    if (tx) {
+        tx->done();
+    }
     for (size_t i = 0; i < autoMax_.size(); ++i) {
         if (autoMax_[i] >= 0 && row[i].isInt()) {
             autoMax_[i] = std::max(autoMax_[i], row[i].intValue());

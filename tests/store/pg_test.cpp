@@ -369,6 +369,56 @@ TEST_F(PgTest, AKeyAnotherSeatCommittedDuringAStretchFailsTheWholeStretch) {
     EXPECT_EQ(theirs->recordCount(), 2);
 }
 
+TEST_F(PgTest, ASeatTalksToTheServerOverOneConnectionAndOneMorePerStretch) {
+    // the seat's connections carry a name of their own, so that they can be counted
+    Session seatA;
+    seatA.setServerAlias("diploma", location + "&application_name=dirurar_seat_a");
+    const std::string conninfo = location.substr(0, location.find("&schema="));
+    PGconn* pg = PQconnectdb(conninfo.c_str());
+    ASSERT_EQ(PQstatus(pg), CONNECTION_OK) << PQerrorMessage(pg);
+    auto connections = [&] {
+        PGresult* r = PQexec(pg, "SELECT count(*) FROM pg_stat_activity WHERE application_name "
+                                 "= 'dirurar_seat_a'");
+        const int n = PQresultStatus(r) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(r, 0, 0)) : -1;
+        PQclear(r);
+        return n;
+    };
+    std::vector<std::unique_ptr<Table>> tables;
+    tables.push_back(handle(seatA));
+    tables.back()->open();
+    tables.push_back(naplo(seatA));
+    EXPECT_EQ(connections(), 1);
+    auto theirs = naplo(b);
+    {
+        // a stretch on the price list, and a single post on the log meanwhile: the post is the
+        // log's own and lasts at once, the stretch stays one transaction of its own
+        ControlsDisabled stretch(*tables[0]);
+        add(*tables[0], "100", "Kilincs", 1);
+        addLog(*tables[1], "N1");
+        theirs->refresh();
+        EXPECT_EQ(theirs->recordCount(), 1);
+        EXPECT_EQ(connections(), 2);
+        EXPECT_TRUE(tables[0]->rollbackGroupedWrites());
+    }
+    {
+        // two stretches at once, each a transaction: one undone, the other kept
+        ControlsDisabled first(*tables[0]);
+        ControlsDisabled second(*tables[1]);
+        add(*tables[0], "200", "Zsanér", 1);
+        addLog(*tables[1], "N2");
+        EXPECT_EQ(connections(), 3);
+        EXPECT_TRUE(tables[1]->rollbackGroupedWrites());
+    }
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 1); // N1 only
+    auto prices = handle(b);
+    prices->open();
+    EXPECT_EQ(prices->recordCount(), 1); // 200 only
+    ASSERT_TRUE(prices->findKey({Value("200")}));
+    tables.clear();
+    PQfinish(pg);
+}
+
 TEST(PgServerless, AnUnreachableServerIsAClearError) {
     Session s;
     s.setServerAlias("diploma", "postgresql:///nincs?host=/nonexistent-dirurar&schema=x");
