@@ -19,6 +19,19 @@ std::string moveDataToServer(const fs::path& root, std::string location) {
     if (location.find("schema=") == std::string::npos) {
         location += location.find('?') == std::string::npos ? "?schema=adatok" : "&schema=adatok";
     }
+    // the alias file names the folder of a server alias after its schema, and the program
+    // finds its data folder through it: any other schema would leave the installation's
+    // other files behind, so it is refused before anything changes
+    {
+        const auto at = location.find("schema=") + 7;
+        const std::string schema = location.substr(at, location.find('&', at) - at);
+        if (schema != "adatok") {
+            throw store::EngineError(store::errc::NoSuchAlias,
+                                     "the schema of an installation's data must be \"adatok\" "
+                                     "(the name of its data folder), not \"" +
+                                         schema + "\": " + location);
+        }
+    }
     const fs::path ini = root / "aliases.ini";
     const fs::path data = fs::weakly_canonical(root / "adatok");
     store::Session session;

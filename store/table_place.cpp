@@ -95,4 +95,20 @@ void copyTableAnywhere(Session& session, const fs::path& from, const fs::path& t
     }
 }
 
+bool copyTableIfMissing(Session& session, const fs::path& fromFolder, std::string_view fromName,
+                        const fs::path& toFolder, std::string_view toName) {
+    const fs::path source = tableIn(session, fromFolder, fromName);
+    fs::path target = tableIn(session, toFolder, toName);
+    if (tableExists(session, target) || !tableExists(session, source)) {
+        return false;
+    }
+    if (!isServerPlace(target) && !fs::exists(target)) {
+        target = toFolder / std::string(toName); // as the program spells it
+    }
+    // a table onto or off a server through the engine; between folders (and a companion file
+    // that is no table) its bytes
+    copyTableAnywhere(session, source, target);
+    return true;
+}
+
 } // namespace store

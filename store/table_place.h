@@ -35,4 +35,12 @@ bool tableExists(Session& session, const std::filesystem::path& table);
 void copyTableAnywhere(Session& session, const std::filesystem::path& from,
                        const std::filesystem::path& to);
 
+// Copies `fromName` of the folder `fromFolder` into the folder `toFolder` as `toName` when
+// `toFolder` lacks it, wherever each folder keeps its tables (the templates and delivered tables
+// copied in when missing). True when copied; false when the target is there already or the
+// source is missing. Throws when the copy fails.
+bool copyTableIfMissing(Session& session, const std::filesystem::path& fromFolder,
+                        std::string_view fromName, const std::filesystem::path& toFolder,
+                        std::string_view toName);
+
 } // namespace store
