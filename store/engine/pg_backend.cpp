@@ -613,6 +613,11 @@ public:
     }
     void rollback() override {
         pending_.clear();
+        try {
+            finishCopy();
+        } catch (const EngineError&) {
+            // the rows are undone anyway
+        }
         if (inTx_) {
             ownBumps_ = bumpsAtBegin_;
             auto c = std::move(lease_);
@@ -645,8 +650,12 @@ public:
 private:
     inline static int storeCount = 0;
 
-    // The connection of the open transaction, else the seat's shared one.
-    Conn& conn() { return lease_ ? *lease_ : *pool_->shared(); }
+    // The connection of the open transaction, else the seat's shared one; ready for the next
+    // statement.
+    Conn& conn() {
+        finishCopy();
+        return lease_ ? *lease_ : *pool_->shared();
+    }
     void statement(const std::string& name, std::string sql, size_t params) {
         statements_[name] = {std::move(sql), static_cast<int>(params)};
     }
@@ -710,12 +719,15 @@ private:
     // goes on (numbers left unused are simply never used: the sequence hands out each once).
     int64_t takeRowid() {
         if (rowids_.empty()) {
+            // the sequence is no part of any transaction: asked over the shared connection, so
+            // that rows still being stored over the transaction's one are not waited for
+            Conn& shared = *pool_->shared();
             if (sequence_.empty()) {
-                auto r = conn().exec("SELECT pg_get_serial_sequence($1, '_rowid')", {qt_});
+                auto r = shared.exec("SELECT pg_get_serial_sequence($1, '_rowid')", {qt_});
                 sequence_ = std::string(r->text(0, 0));
             }
             auto r =
-                conn().exec("SELECT nextval($1::regclass) FROM generate_series(1, $2::integer)",
+                shared.exec("SELECT nextval($1::regclass) FROM generate_series(1, $2::integer)",
                             {sequence_, std::to_string(rowidBlock_)});
             for (int i = r->rows() - 1; i >= 0; --i) {
                 rowids_.push_back(r->integer(i, 0));
@@ -737,13 +749,19 @@ private:
         changedInTx_ = true;
         pending_.push_back(Pending{op, std::move(params)});
         if (pending_.size() >= static_cast<size_t>(kPendingLimit)) {
-            sendPending();
+            sendPending(false);
         }
     }
 
     // Sends the writes waiting in memory, in their order.
-    void sendPending() {
+    // Sends the writes waiting in memory, in their order. Unless `wait`, the answer to a last
+    // run of new rows is read at the next use of the connection, so that the server stores
+    // them while the program prepares the next ones.
+    void sendPending(bool wait = true) {
         if (pending_.empty()) {
+            if (wait) {
+                finishCopy();
+            }
             return;
         }
         std::vector<Pending> ops;
@@ -756,7 +774,7 @@ private:
                 ++run;
             }
             if (run - i >= kCopyRun) {
-                copyInserts(ops, i, run, failed);
+                copyInserts(ops, i, run, failed, !wait && run == ops.size());
                 i = run;
                 continue;
             }
@@ -782,10 +800,35 @@ private:
         if (failed) {
             throw *failed;
         }
+        if (wait) {
+            finishCopy();
+        }
+    }
+
+    // Reads the answer to rows sent without waiting for it.
+    void finishCopy() {
+        if (!copyInFlight_) {
+            return;
+        }
+        copyInFlight_ = false;
+        PGconn* c = (lease_ ? *lease_ : *pool_->shared()).get();
+        std::optional<EngineError> failed;
+        try {
+            (lease_ ? *lease_ : *pool_->shared()).check(PQgetResult(c), "COPY");
+        } catch (const EngineError& e) {
+            failed = e;
+        }
+        while (PGresult* extra = PQgetResult(c)) {
+            PQclear(extra);
+        }
+        if (failed) {
+            throw *failed;
+        }
     }
 
     void copyInserts(const std::vector<Pending>& ops, size_t from, size_t to,
-                     std::optional<EngineError>& failed) {
+                     std::optional<EngineError>& failed, bool deferAnswer) {
+        Conn& on = conn();
         std::string data;
         for (size_t k = from; k < to; ++k) {
             const auto& p = ops[k].params;
@@ -796,15 +839,19 @@ private:
             data += '\n';
         }
         try {
-            conn().exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") +
-                        selectCols_ + ") FROM STDIN");
-            PQputCopyData(conn().get(), data.data(), static_cast<int>(data.size()));
-            PQputCopyEnd(conn().get(), nullptr);
-            conn().check(PQgetResult(conn().get()), "COPY");
+            on.exec("COPY " + qt_ + " (_rowid" + (selectCols_.empty() ? "" : ", ") + selectCols_ +
+                    ") FROM STDIN");
+            PQputCopyData(on.get(), data.data(), static_cast<int>(data.size()));
+            PQputCopyEnd(on.get(), nullptr);
+            if (deferAnswer) {
+                copyInFlight_ = true;
+                return;
+            }
+            on.check(PQgetResult(on.get()), "COPY");
         } catch (const EngineError& e) {
             failed = e;
         }
-        while (PGresult* extra = PQgetResult(conn().get())) {
+        while (PGresult* extra = PQgetResult(on.get())) {
             PQclear(extra);
         }
     }
@@ -887,6 +934,7 @@ private:
     std::vector<int64_t> rowids_; // reserved, handed out from the back
     int rowidBlock_ = 64;
     std::vector<Pending> pending_; // writes of the open transaction not sent yet
+    bool copyInFlight_ = false;    // rows sent, the server's answer not read yet
     std::string prefix_;           // of the names of this table's prepared statements
     std::map<std::string, std::pair<std::string, int>> statements_; // name -> SQL, parameters
     std::map<std::string, std::string> fullNames_;

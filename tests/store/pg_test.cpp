@@ -345,6 +345,18 @@ TEST_F(PgTest, TheWritesOfAStretchReachTheServerWholeAndInOrder) {
     ASSERT_TRUE(theirs->findKey({Value("K99")}));
     EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "javítva");
     EXPECT_FALSE(theirs->findKey({Value("K59")}));
+    // a stretch longer than what waits in memory at once
+    {
+        ControlsDisabled stretch(*mine);
+        for (int i = 0; i < 10000; ++i) {
+            addLog(*mine, "M" + std::to_string(i), "", Value(i * 1.0));
+        }
+    }
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 10090);
+    for (const char* kod : {"M0", "M8191", "M8192", "M9999"}) {
+        EXPECT_TRUE(theirs->findKey({Value(kod)})) << kod;
+    }
 }
 
 TEST_F(PgTest, AKeyAnotherSeatCommittedDuringAStretchFailsTheWholeStretch) {
@@ -367,6 +379,21 @@ TEST_F(PgTest, AKeyAnotherSeatCommittedDuringAStretchFailsTheWholeStretch) {
     addLog(*mine, "A1");
     theirs->refresh();
     EXPECT_EQ(theirs->recordCount(), 2);
+    // the same in a long stretch whose first rows reach the server while it goes on
+    code = 0;
+    try {
+        ControlsDisabled stretch(*mine);
+        addLog(*mine, "C0");
+        addLog(*theirs, "C1");
+        for (int i = 1; i < 10000; ++i) {
+            addLog(*mine, "C" + std::to_string(i));
+        }
+    } catch (const EngineError& e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code, errc::KeyViolation);
+    EXPECT_EQ(mine->recordCount(), 3);
+    EXPECT_FALSE(mine->findKey({Value("C0")}));
 }
 
 TEST_F(PgTest, ASeatTalksToTheServerOverOneConnectionAndOneMorePerStretch) {
