@@ -16,13 +16,15 @@ namespace fs = std::filesystem;
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: dirurar-setup [--large | --empty] [--seed N] [--server URL] DIR\n"
-                         "Creates a demo installation of the fittings ordering program in DIR,\n"
-                         "which must be missing or empty. --large makes the benchmark\n"
-                         "installation (100 000 price-list parts, 20 000 module parts), --empty\n"
-                         "one without master data, for the maker's own. --server puts the data\n"
-                         "tables on a PostgreSQL server (postgresql://host/db?schema=name; the\n"
-                         "password from ~/.pgpass or PGPASSWORD) and the aliases name it.\n");
+    std::fprintf(stderr,
+                 "usage: dirurar-setup [--large | --empty] [--seed N] [--server URL] DIR\n"
+                 "Creates a demo installation of the fittings ordering program in DIR,\n"
+                 "which must be missing or empty. --large makes the benchmark\n"
+                 "installation (100 000 price-list parts, 20 000 module parts), --empty\n"
+                 "one without master data, for the maker's own. --server puts the data\n"
+                 "tables on a PostgreSQL server (postgresql://host/db?schema=name; the\n"
+                 "password from ~/.pgpass or PGPASSWORD) and the aliases name it; when the\n"
+                 "server holds a workshop's tables already, the new desk joins them.\n");
     return 1;
 }
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     bool empty = false;
     std::string dir;
     std::string server;
+    bool joined = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--large") {
@@ -76,13 +79,18 @@ int main(int argc, char** argv) {
             setup::createInstallation(dir, options);
         }
         if (!server.empty()) {
-            server = setup::moveDataToServer(dir, server);
+            server = setup::moveDataToServer(dir, server, &joined);
         }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const fs::path root = fs::absolute(dir);
         if (!server.empty()) {
             std::printf("The data tables are on the server: %s\n", server.c_str());
+            if (joined) {
+                std::printf("The server already held a workshop's tables: this desk works on "
+                            "them (the demo data were not copied); its own working tables are "
+                            "in adatok.\n");
+            }
         }
         std::printf("%s installation created in %s (%.1f s)\n",
                     empty ? "Empty" : (options.large ? "Benchmark" : "Demo"), root.string().c_str(),

@@ -1,5 +1,6 @@
 #include "setup/server.h"
 
+#include "store/catalogue/catalogue.h"
 #include "store/engine/errors.h"
 #include "store/engine/pg_backend.h"
 #include "store/engine/session.h"
@@ -11,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace setup {
 
-std::string moveDataToServer(const fs::path& root, std::string location) {
+std::string moveDataToServer(const fs::path& root, std::string location, bool* joined) {
     if (!store::isServerLocation(location)) {
         throw store::EngineError(store::errc::NoSuchAlias,
                                  "not a server location (postgresql://...): " + location);
@@ -37,10 +38,20 @@ std::string moveDataToServer(const fs::path& root, std::string location) {
     store::Session session;
     session.loadAliases(ini);
     session.setServerAlias("szerver", location);
+    store::catalogue::declareDeskTables(session);
     const fs::path place = session.aliasPath("szerver");
+    const bool another = !session.tablesOf(place).empty();
+    if (joined != nullptr) {
+        *joined = another;
+    }
     std::vector<fs::path> moved;
     for (const fs::path& file : session.tablesOf(data)) {
-        session.copyTable(file, place / store::lowerAscii(file.filename().string()));
+        if (session.isDeskTable(file.filename().string())) {
+            continue; // each desk keeps its own
+        }
+        if (!another) {
+            session.copyTable(file, place / store::lowerAscii(file.filename().string()));
+        }
         moved.push_back(file);
     }
     // the aliases that named the data folder name the server now

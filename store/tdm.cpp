@@ -24,6 +24,7 @@ TDM::TDM(Session& session) : session_(session) DIRURAR_TDM_HANDLES(DIRURAR_INIT_
         t->setFiltered(def->filtered);
     }
     catalogue::declareReferences(session);
+    catalogue::declareDeskTables(session);
     DataModuleCreate();
 }
 

@@ -2,6 +2,8 @@
 
 #include "store/engine/table.h"
 
+#include <algorithm>
+
 namespace store::catalogue {
 
 namespace fs = std::filesystem;
@@ -245,14 +247,14 @@ std::vector<TableEntry> buildTables() {
         e.schema.indexes.clear();
         t.push_back(std::move(e));
     };
-    for (const auto& [live, copy] : std::vector<std::pair<const char*, const char*>>{
-             {"modul.DB", "modul1.DB"},
-             {"modulnev.db", "modulnev1.DB"},
-             {"garnitura.DB", "garnitur1.DB"},
-             {"tipus.DB", "tipus1.DB"},
-             {"Profil.db", "Profil1.db"},
-             {"csoport.db", "csoport1.db"},
-             {"rabat.db", "rabat1.db"}}) {
+    for (const auto& [live, copy] :
+         std::vector<std::pair<const char*, const char*>>{{"modul.DB", "modul1.DB"},
+                                                          {"modulnev.db", "modulnev1.DB"},
+                                                          {"garnitura.DB", "garnitur1.DB"},
+                                                          {"tipus.DB", "tipus1.DB"},
+                                                          {"Profil.db", "Profil1.db"},
+                                                          {"csoport.db", "csoport1.db"},
+                                                          {"rabat.db", "rabat1.db"}}) {
         for (const auto& e : t) {
             if (e.file == live) {
                 TableEntry c = e;
@@ -273,6 +275,17 @@ std::vector<TableEntry> buildTables() {
     t.push_back(table("osszesit.db", "ment", summaryFields(true)));
     t.push_back(table("reszosszesit.db", "ment", summaryFields(false)));
     t.push_back(table("naplo.db", "ment", logFields()));
+
+    // ---- what each desk keeps for itself ----
+    static const std::vector<std::string> deskTables = {
+        "tarolo.DB", "reszosszesit.db", "osszesit.db", "naplo.db", "rabat.db",
+        "K005.db",   "rabatexc.db",     "control.db",  "manual.db"};
+    for (auto& e : t) {
+        if (e.folder == "diploma") {
+            e.desk = e.importTable ||
+                     std::find(deskTables.begin(), deskTables.end(), e.file) != deskTables.end();
+        }
+    }
     return t;
 }
 
@@ -641,6 +654,16 @@ void declareReferences(Session& session) {
     for (const auto& r : references()) {
         session.declareReference(r);
     }
+}
+
+void declareDeskTables(Session& session) {
+    std::vector<std::string> names;
+    for (const auto& e : tables()) {
+        if (e.desk) {
+            names.push_back(e.file);
+        }
+    }
+    session.keepOnDesk(names);
 }
 
 const std::vector<HandleDef>& handles() {

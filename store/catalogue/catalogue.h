@@ -23,6 +23,11 @@ struct TableEntry {
     // Made by an import from a workbook (the copy engine creates it with the sheet's columns);
     // the layout here is the one the program reads from it. Not created with the others.
     bool importTable = false;
+    // A desk's own table: the working lists, the settings record, the loaded customer's
+    // conditions and the staging and scratch tables. Where the data are kept on a database
+    // server for several desks, each desk keeps these as table files in its own data folder:
+    // another desk's collection, loaded conditions or scratch work must not show in them.
+    bool desk = false;
 };
 
 // The tables of the data folder, the work tables of the price-list folder, the templates and
@@ -63,5 +68,7 @@ std::vector<std::filesystem::path> createMissingTables(Session& session,
 
 // Declares the catalogue's referential links in the session.
 void declareReferences(Session& session);
+// Declares the desk's own tables of the data folder in the session (Session::keepOnDesk).
+void declareDeskTables(Session& session);
 
 } // namespace store::catalogue

@@ -5,6 +5,7 @@
 #include "store/engine/shared_table.h"
 #include "store/engine/table_file.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace store {
@@ -145,6 +146,26 @@ std::vector<std::string> Session::aliasParams(std::string_view name) const {
     return {"PATH=" + aliasPath(name).string()};
 }
 
+void Session::keepOnDesk(const std::vector<std::string>& tables) {
+    deskTables_.clear();
+    for (const auto& t : tables) {
+        fs::path p(t);
+        if (!p.has_extension()) {
+            p += ".db";
+        }
+        deskTables_.push_back(lowerAscii(p.string()));
+    }
+}
+
+bool Session::isDeskTable(std::string_view table) const {
+    fs::path p{std::string(table)};
+    if (!p.has_extension()) {
+        p += ".db";
+    }
+    const std::string wanted = lowerAscii(p.filename().string());
+    return std::find(deskTables_.begin(), deskTables_.end(), wanted) != deskTables_.end();
+}
+
 fs::path Session::resolveTable(std::string_view alias, std::string_view table) const {
     fs::path t{std::string(table)};
     fs::path folder;
@@ -161,7 +182,11 @@ fs::path Session::resolveTable(std::string_view alias, std::string_view table) c
         t += ".db";
     }
     if (isServerLocation(folder.string())) {
-        return fs::path(folder.string() + "/" + t.string()); // the server matches the name
+        const auto server = alias.empty() ? servers_.end() : servers_.find(lowerAscii(alias));
+        if (server == servers_.end() || server->second.folder.empty() || !isDeskTable(t.string())) {
+            return fs::path(folder.string() + "/" + t.string()); // the server matches the name
+        }
+        folder = server->second.folder; // a desk's own table: a file in the desk's folder
     }
     fs::path exact = folder / t;
     if (fs::exists(exact)) {
@@ -224,10 +249,29 @@ void Session::createTable(const fs::path& file, const TableSchema& schema) {
     backendFor(file).create(file, schema);
 }
 
+namespace {
+
+// Holds a server table alone for its deletion or replacement: refused while another desk has
+// it open. Table files keep their own way (another program's exclusive open).
+std::unique_ptr<TableLock> holdAlone(StorageBackend& backend, const fs::path& table) {
+    if (backend.isFolder() || !backend.exists(table)) {
+        return nullptr;
+    }
+    auto lock = backend.lock(table);
+    if (!lock->set(TableLock::Mode::Exclusive)) {
+        throw EngineError(errc::TableBusy, "Table is busy: " + table.filename().string() +
+                                               " is open at another workstation");
+    }
+    return lock;
+}
+
+} // namespace
+
 void Session::deleteTable(const fs::path& file) {
     if (auto t = findOpen(file)) {
         throw EngineError(errc::TableBusy, "Table is open: " + file.string());
     }
+    auto alone = holdAlone(backendFor(file), file);
     backendFor(file).remove(file);
 }
 
@@ -253,6 +297,7 @@ void Session::copyTable(const fs::path& from, const fs::path& to) {
             }
         }
     }
+    auto alone = holdAlone(backendFor(to), to);
     backendFor(to).createWithRows(to, schema, rows);
 }
 

@@ -62,7 +62,14 @@ public:
     // The file of a table: `table` in the alias's folder (an empty alias takes `table` as a
     // path), ".db" added when no extension is given, the existing file matched without
     // regard to case.
+    // For an alias on a server the table is the server's, except a desk's own table (see
+    // keepOnDesk), which is the table file in the alias's folder.
     std::filesystem::path resolveTable(std::string_view alias, std::string_view table) const;
+    // The tables (file names, matched without regard to case) that each desk keeps as table
+    // files in its own folder even where the alias names a server: its working lists,
+    // settings record and scratch tables, which no other desk may see or change.
+    void keepOnDesk(const std::vector<std::string>& tables);
+    bool isDeskTable(std::string_view table) const;
 
     // ---- tables ----
     // The back end that keeps a table of the given path.
@@ -105,6 +112,7 @@ private:
     std::filesystem::path netDir_;
     std::map<std::string, std::weak_ptr<SharedTable>> open_; // key: normalised path
     std::vector<Reference> references_;
+    std::vector<std::string> deskTables_; // lower case, with extension
     uint64_t changeCount_ = 1;
 };
 

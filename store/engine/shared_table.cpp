@@ -214,7 +214,12 @@ uint32_t SharedTable::slotOfRowid(int64_t rowid) const {
 void SharedTable::hold(bool exclusive) {
     const bool first = sharedHolders_ + exclusiveHolders_ == 0;
     if (lock_) {
-        const bool wantExclusive = exclusive || exclusiveHolders_ > 0;
+        // Table files: an exclusive open keeps every other program out. On a server several
+        // desks work on one table at once (each write its own transaction, another desk's
+        // changes read at the next read); what would pull the table from under another desk,
+        // emptying or restructuring it, waits for a moment when no other desk has it open
+        // (WholeTable below).
+        const bool wantExclusive = backend_->isFolder() && (exclusive || exclusiveHolders_ > 0);
         if (!lock_->set(wantExclusive ? TableLock::Mode::Exclusive : TableLock::Mode::Shared)) {
             throw EngineError(errc::TableBusy, "Table is busy: " + path_.filename().string() +
                                                    " is opened exclusively by another program");
@@ -243,10 +248,42 @@ void SharedTable::unhold(bool exclusive) {
         }
         file_.reset();
         lock_->set(TableLock::Mode::None);
-    } else if (exclusiveHolders_ == 0) {
+    } else if (exclusiveHolders_ == 0 && backend_->isFolder()) {
         lock_->set(TableLock::Mode::Shared);
     }
 }
+
+// While it lives, no other program has the table open: on a server the lock is raised to
+// exclusive for the change of the table as a whole (refused with the busy error while another
+// desk has it open) and lowered again after it. A table file held exclusively needs nothing.
+class SharedTable::WholeTable {
+public:
+    explicit WholeTable(SharedTable& t) : t_(t) {
+        if (!t_.lock_ || t_.lock_->mode() != TableLock::Mode::Shared || t_.backend_->isFolder()) {
+            return;
+        }
+        if (!t_.lock_->set(TableLock::Mode::Exclusive)) {
+            throw EngineError(errc::TableBusy, "Table is busy: " + t_.path_.filename().string() +
+                                                   " is open at another workstation");
+        }
+        raised_ = true;
+    }
+    ~WholeTable() {
+        if (raised_) {
+            try {
+                t_.lock_->set(TableLock::Mode::Shared);
+            } catch (...) {
+                // the server drops the lock with the connection
+            }
+        }
+    }
+    WholeTable(const WholeTable&) = delete;
+    WholeTable& operator=(const WholeTable&) = delete;
+
+private:
+    SharedTable& t_;
+    bool raised_ = false;
+};
 
 void SharedTable::load() {
     if (!backend_->exists(path_)) {
@@ -752,6 +789,7 @@ void SharedTable::remove(uint32_t slot) {
 
 void SharedTable::clear() {
     ensureWritable();
+    WholeTable alone(*this);
     file_->removeAll();
     slots_.clear();
     byRowid_.clear();
@@ -794,6 +832,7 @@ void SharedTable::addIndex(IndexDef def) {
         }
     }
     ensureWritable();
+    WholeTable alone(*this);
     TableSchema next = schema_;
     if (def.primary) {
         // a table has one primary index: a new one takes the place of the old

@@ -146,6 +146,7 @@ public:
     void removeListener(TableListener* l);
 
 private:
+    class WholeTable;
     struct Slot {
         int64_t rowid;
         Row values;

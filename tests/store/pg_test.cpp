@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace store;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -150,21 +151,38 @@ TEST_F(PgTest, RowsDescriptionAndErrorsAsWithTableFiles) {
     PQfinish(pg);
 }
 
-TEST_F(PgTest, ExclusiveOpenBetweenSeatsAndAfterTheHolderDies) {
+// Several desks work on one server table at once, also through handles opened exclusively (an
+// exclusive handle keeps out only the other handles of its own program); what takes the table
+// as a whole (emptying, a new index, deleting or replacing it) waits until no other desk has
+// it open, and a desk that dies lets go of it.
+TEST_F(PgTest, DesksShareATableButNotItsWholeTableChanges) {
+    const fs::path file = a.resolveTable("diploma", "arlista.db");
+    const auto busy = [](auto&& change) {
+        try {
+            change();
+            return false;
+        } catch (const EngineError& e) {
+            return e.code() == errc::TableBusy;
+        }
+    };
     {
         auto mine = handle(a, true);
         mine->open();
+        add(*mine, "100", "Kilincs", 1.0);
         auto other = handle(b, true);
-        try {
-            other->open();
-            ADD_FAILURE() << "two seats opened the table exclusively";
-        } catch (const EngineError& e) {
-            EXPECT_EQ(e.code(), errc::TableBusy);
-        }
-        auto shared = handle(b);
-        EXPECT_THROW(shared->open(), EngineError);
+        ASSERT_NO_THROW(other->open());
+        add(*other, "200", "Zsanér", 2.0);
+        mine->refresh();
+        EXPECT_EQ(mine->recordCount(), 2);
+
+        EXPECT_TRUE(busy([&] { other->emptyTable(); }));
+        EXPECT_TRUE(busy([&] { other->addIndex("ar", "PREIS", false, false); }));
+        other->close();
+        EXPECT_TRUE(busy([&] { b.deleteTable(file); }));
+        EXPECT_TRUE(busy([&] { b.copyTable(file, file); }));
+        EXPECT_EQ(mine->recordCount(), 2);
     }
-    // a program that holds the table and is killed lets the others in
+    // a desk that holds the table and is killed lets the others have it whole
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
@@ -181,21 +199,70 @@ TEST_F(PgTest, ExclusiveOpenBetweenSeatsAndAfterTheHolderDies) {
     char got = 0;
     ASSERT_EQ(read(ready[0], &got, 1), 1);
     auto t = handle(a, true);
-    EXPECT_THROW(t->open(), EngineError);
+    t->open();
+    EXPECT_TRUE(busy([&] { t->emptyTable(); }));
+    EXPECT_EQ(t->recordCount(), 2);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
-    bool opened = false;
-    for (int i = 0; i < 100 && !opened; ++i) {
-        try {
-            t->open();
-            opened = true;
-        } catch (const EngineError&) {
+    bool emptied = false;
+    for (int i = 0; i < 100 && !emptied; ++i) {
+        emptied = !busy([&] { t->emptyTable(); });
+        if (!emptied) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(emptied);
+    EXPECT_EQ(t->recordCount(), 0);
     close(ready[0]);
     close(ready[1]);
+}
+
+// A desk's own tables stay table files in the alias's folder, one set per desk, while the
+// others are the server's.
+TEST_F(PgTest, ADesksOwnTablesAreFilesInItsFolder) {
+    const fs::path desk1 =
+        fs::temp_directory_path() / ("dirurar-desk1-" + std::to_string(getpid()));
+    const fs::path desk2 =
+        fs::temp_directory_path() / ("dirurar-desk2-" + std::to_string(getpid()));
+    fs::create_directories(desk1);
+    fs::create_directories(desk2);
+    a.setServerAlias("diploma", location, desk1);
+    b.setServerAlias("diploma", location, desk2);
+    a.keepOnDesk({"osszesit.db"});
+    b.keepOnDesk({"OSSZESIT.DB"});
+    EXPECT_EQ(a.resolveTable("diploma", "Osszesit"), desk1 / "Osszesit.db");
+    EXPECT_EQ(b.resolveTable("diploma", "osszesit.db"), desk2 / "osszesit.db");
+    EXPECT_EQ(a.resolveTable("diploma", "arlista.db").string(), location + "/arlista.db");
+
+    TableSchema s;
+    s.tableName = "osszesit";
+    s.fields = {{"BSNR", FieldType::Text, 15}, {"Darab", FieldType::Int32}};
+    for (Session* desk : {&a, &b}) {
+        desk->createTable(desk->resolveTable("diploma", "osszesit.db"), s);
+    }
+    for (auto [desk, code] : {std::pair{&a, "K1"}, std::pair{&b, "K2"}}) {
+        Table t(*desk, "tblkigyujt");
+        t.setAlias("diploma");
+        t.setTableName("osszesit.db");
+        t.setExclusive(true);
+        t.open();
+        t.emptyTable();
+        t.append();
+        t.fieldByName("BSNR").setAsString(code);
+        t.post();
+    }
+    for (auto [desk, code] : {std::pair{&a, "K1"}, std::pair{&b, "K2"}}) {
+        Table t(*desk, "tblkigyujt");
+        t.setAlias("diploma");
+        t.setTableName("osszesit.db");
+        t.open();
+        ASSERT_EQ(t.recordCount(), 1);
+        EXPECT_EQ(t.fieldByName("BSNR").asString(), code);
+    }
+    EXPECT_TRUE(fs::exists(desk1 / "osszesit.db"));
+    std::error_code ec;
+    fs::remove_all(desk1, ec);
+    fs::remove_all(desk2, ec);
 }
 
 TEST_F(PgTest, AnotherSeatsPostIsSeenAndNumbersAreNeverHandedOutTwice) {

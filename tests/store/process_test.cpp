@@ -69,6 +69,10 @@ protected:
 } // namespace
 
 TEST_F(ProcessTest, ExclusiveOpenKeepsOtherProgramsOut) {
+    if (testsupport::tablesOnServer) {
+        GTEST_SKIP() << "desks share a server table opened exclusively; what another desk is "
+                        "kept out of there (emptying, replacing) is shown by the server tests";
+    }
     int ready[2];
     int release[2];
     ASSERT_EQ(pipe(ready), 0);

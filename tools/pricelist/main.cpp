@@ -106,6 +106,7 @@ struct Tool {
         }
         session.setNetDir(fs::absolute(install));
         store::catalogue::declareReferences(session);
+        store::catalogue::declareDeskTables(session);
         dm = std::make_unique<store::TDM>(session);
     }
 
