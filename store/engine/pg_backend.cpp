@@ -600,11 +600,14 @@ public:
         }
         try {
             if (changedInTx_) {
-                // the change counter moves with the commit: its row is locked only for the
-                // moment of the commit, not for the whole stretch
-                bumpNow();
+                // the change counter moves with the commit (one round trip for both): its row
+                // is locked only for the moment of the commit, not for the whole stretch
+                lease_->exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = " +
+                             literal(tbl_) + "; COMMIT");
+                ++ownBumps_;
+            } else {
+                lease_->exec("COMMIT");
             }
-            lease_->exec("COMMIT");
         } catch (...) {
             ownBumps_ = bumpsAtBegin_;
             PQclear(PQexec(lease_->get(), "ROLLBACK"));
