@@ -202,6 +202,23 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
         }
     }
 
+    // lists kept on a server are read in only while no other workstation holds them; the locks
+    // are held until the lists are open again
+    std::vector<std::unique_ptr<store::TableLock>> held;
+    if (server && !toFolder) {
+        try {
+            for (const auto& [source, target] : files) {
+                auto lock = session.backendFor(target).lock(target);
+                if (!lock->set(store::TableLock::Mode::Exclusive)) {
+                    return failed();
+                }
+                held.push_back(std::move(lock));
+            }
+        } catch (const std::exception&) {
+            return failed(); // the server cannot be reached
+        }
+    }
+
     bool copyError = false;
     std::vector<std::pair<fs::path, std::optional<std::string>>> before; // reading in
     // reading in onto a server: the lists replaced, as table files of a folder of our own

@@ -3,12 +3,14 @@
 #include "store/engine/errors.h"
 #include "store/engine/table_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <libpq-fe.h>
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace store {
 
@@ -458,7 +460,7 @@ public:
                   n + 1);
         statement("upd_q", "UPDATE " + qt_ + " SET " + sets + " WHERE _rowid = " + id + "::bigint",
                   n + 1);
-        statement("del_q", "DELETE FROM " + qt_ + " WHERE _rowid = $1::bigint", 1);
+        statement("del_many", "DELETE FROM " + qt_ + " WHERE _rowid = ANY($1::bigint[])", 1);
         selectCols_ = cols;
     }
 
@@ -491,11 +493,14 @@ public:
 
     // Inside a transaction the writes wait in memory and go to the server together before the
     // next statement of the transaction that reads the table, and at the commit: a few round
-    // trips for a stretch of writes instead of one per write (long runs of new rows by COPY,
-    // the rest as statements sent without waiting for each answer). New rows take their row
-    // numbers from the table's sequence, reserved in blocks. The engine has refused a repeated
-    // key and an empty required field before a write gets here; what the server still refuses
-    // (a key another seat committed meanwhile) fails the transaction, reported at the latest by
+    // trips for a stretch of writes instead of one per write. A change or delete of a row that
+    // is still waiting changes or drops the waiting row; what goes to the server are the
+    // deletes of stored rows (one statement), then the changes of stored rows in their order
+    // (statements sent without waiting for each answer), then the new rows (by COPY when there
+    // are many). The order keeps what the server's unique indexes see free of repeats, as the
+    // engine checked every write against all rows in its order; the new rows take their row
+    // numbers from the table's sequence, reserved in blocks. What the server still refuses (a
+    // key another seat committed meanwhile) fails the transaction, reported at the latest by
     // the commit.
     int64_t insert(const Row& row) override {
         if (!inTx_) {
@@ -508,25 +513,36 @@ public:
         for (size_t i = 0; i < schema_.fields.size(); ++i) {
             p.push_back(i < row.size() ? toParam(row[i], schema_.fields[i].type) : std::nullopt);
         }
-        queue(Op::Insert, std::move(p));
+        insertAt_[rowid] = newRows_.size();
+        newRows_.push_back(std::move(p));
+        waiting();
         return rowid;
     }
 
     void update(int64_t rowid, const Row& row) override {
         auto p = params(row);
-        p.push_back(std::to_string(rowid));
-        if (inTx_) {
-            queue(Op::Update, std::move(p));
-        } else {
+        if (!inTx_) {
+            p.push_back(std::to_string(rowid));
             write("upd", p);
+        } else if (auto it = insertAt_.find(rowid); it != insertAt_.end()) {
+            auto& waitingRow = newRows_[it->second];
+            std::move(p.begin(), p.end(), waitingRow.begin() + 1);
+        } else {
+            p.push_back(std::to_string(rowid));
+            changes_.push_back(std::move(p));
+            waiting();
         }
     }
 
     void remove(int64_t rowid) override {
-        if (inTx_) {
-            queue(Op::Delete, {std::to_string(rowid)});
-        } else {
+        if (!inTx_) {
             write("del", {std::to_string(rowid)});
+        } else if (auto it = insertAt_.find(rowid); it != insertAt_.end()) {
+            newRows_[it->second].clear(); // dropped
+            insertAt_.erase(it);
+        } else {
+            deletes_.push_back(rowid);
+            waiting();
         }
     }
 
@@ -600,11 +616,14 @@ public:
         }
         try {
             if (changedInTx_) {
-                // the change counter moves with the commit: its row is locked only for the
-                // moment of the commit, not for the whole stretch
-                bumpNow();
+                // the change counter moves with the commit (one round trip for both): its row
+                // is locked only for the moment of the commit, not for the whole stretch
+                lease_->exec("UPDATE " + q_ + "._tables SET version = version + 1 WHERE tbl = " +
+                             literal(tbl_) + "; COMMIT");
+                ++ownBumps_;
+            } else {
+                lease_->exec("COMMIT");
             }
-            lease_->exec("COMMIT");
         } catch (...) {
             ownBumps_ = bumpsAtBegin_;
             PQclear(PQexec(lease_->get(), "ROLLBACK"));
@@ -612,7 +631,7 @@ public:
         }
     }
     void rollback() override {
-        pending_.clear();
+        clearPending();
         try {
             finishCopy();
         } catch (const EngineError&) {
@@ -739,63 +758,62 @@ private:
         return id;
     }
 
-    enum class Op { Insert, Update, Delete };
-    struct Pending {
-        Op op;
-        std::vector<Param> params;
-    };
-
-    void queue(Op op, std::vector<Param> params) {
+    bool anyPending() const { return !deletes_.empty() || !changes_.empty() || !newRows_.empty(); }
+    void clearPending() {
+        deletes_.clear();
+        changes_.clear();
+        newRows_.clear();
+        insertAt_.clear();
+    }
+    void waiting() {
         changedInTx_ = true;
-        pending_.push_back(Pending{op, std::move(params)});
-        if (pending_.size() >= static_cast<size_t>(kPendingLimit)) {
+        if (deletes_.size() + changes_.size() + newRows_.size() >=
+            static_cast<size_t>(kPendingLimit)) {
             sendPending(false);
         }
     }
 
-    // Sends the writes waiting in memory, in their order.
-    // Sends the writes waiting in memory, in their order. Unless `wait`, the answer to a last
-    // run of new rows is read at the next use of the connection, so that the server stores
-    // them while the program prepares the next ones.
+    // Sends the writes waiting in memory. Unless `wait`, the answer to many new rows is read at
+    // the next use of the connection, so that the server stores them while the program
+    // prepares the next ones.
     void sendPending(bool wait = true) {
-        if (pending_.empty()) {
+        if (!anyPending()) {
             if (wait) {
                 finishCopy();
             }
             return;
         }
-        std::vector<Pending> ops;
-        ops.swap(pending_);
+        std::vector<int64_t> deletes;
+        std::vector<std::vector<Param>> changes;
+        std::vector<std::vector<Param>> rows;
+        deletes.swap(deletes_);
+        changes.swap(changes_);
+        rows.swap(newRows_);
+        insertAt_.clear();
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [](const std::vector<Param>& r) { return r.empty(); }),
+                   rows.end());
         std::optional<EngineError> failed;
-        size_t i = 0;
-        while (i < ops.size() && !failed) {
-            size_t run = i;
-            while (run < ops.size() && ops[run].op == Op::Insert) {
-                ++run;
+        if (!deletes.empty()) {
+            std::string ids = "{";
+            for (const int64_t id : deletes) {
+                ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
             }
-            if (run - i >= kCopyRun) {
-                copyInserts(ops, i, run, failed, !wait && run == ops.size());
-                i = run;
-                continue;
+            try {
+                run("del_many", {ids + "}"});
+            } catch (const EngineError& e) {
+                failed = e;
             }
-            // statements up to the next long run of new rows, a bounded number per answer
-            size_t end = i;
-            while (end < ops.size() && end - i < kPipelineSegment) {
-                if (ops[end].op != Op::Insert) {
-                    ++end;
-                    continue;
-                }
-                size_t r = end;
-                while (r < ops.size() && ops[r].op == Op::Insert) {
-                    ++r;
-                }
-                if (r - end >= kCopyRun) {
-                    break;
-                }
-                end = std::min(r, i + kPipelineSegment);
+        }
+        if (!failed && !changes.empty()) {
+            pipeline("upd_q", changes, failed);
+        }
+        if (!failed && !rows.empty()) {
+            if (rows.size() >= kCopyRun) {
+                copyInserts(rows, failed, !wait);
+            } else {
+                pipeline("ins_q", rows, failed);
             }
-            pipeline(ops, i, end, failed);
-            i = end;
         }
         if (failed) {
             throw *failed;
@@ -811,14 +829,14 @@ private:
             return;
         }
         copyInFlight_ = false;
-        PGconn* c = (lease_ ? *lease_ : *pool_->shared()).get();
+        Conn& on = lease_ ? *lease_ : *pool_->shared();
         std::optional<EngineError> failed;
         try {
-            (lease_ ? *lease_ : *pool_->shared()).check(PQgetResult(c), "COPY");
+            on.check(PQgetResult(on.get()), "COPY");
         } catch (const EngineError& e) {
             failed = e;
         }
-        while (PGresult* extra = PQgetResult(c)) {
+        while (PGresult* extra = PQgetResult(on.get())) {
             PQclear(extra);
         }
         if (failed) {
@@ -826,12 +844,11 @@ private:
         }
     }
 
-    void copyInserts(const std::vector<Pending>& ops, size_t from, size_t to,
+    void copyInserts(const std::vector<std::vector<Param>>& rows,
                      std::optional<EngineError>& failed, bool deferAnswer) {
         Conn& on = conn();
         std::string data;
-        for (size_t k = from; k < to; ++k) {
-            const auto& p = ops[k].params;
+        for (const auto& p : rows) {
             for (size_t c = 0; c < p.size(); ++c) {
                 data += c ? "\t" : "";
                 data += p[c] ? copyEscape(*p[c]) : "\\N";
@@ -856,14 +873,19 @@ private:
         }
     }
 
-    // Sends the statements without waiting for each answer, then reads the answers; the first
-    // error is kept (the server skips the rest of the segment).
-    void pipeline(const std::vector<Pending>& ops, size_t from, size_t to,
+    // Runs the statement once for each parameter list, sent without waiting for each answer
+    // (a bounded number per answer); the first error is kept (the server skips the rest).
+    void pipeline(const std::string& statement, const std::vector<std::vector<Param>>& lists,
                   std::optional<EngineError>& failed) {
+        for (size_t from = 0; from < lists.size() && !failed; from += kPipelineSegment) {
+            segment(statement, lists, from, std::min(lists.size(), from + kPipelineSegment),
+                    failed);
+        }
+    }
+    void segment(const std::string& statement, const std::vector<std::vector<Param>>& lists,
+                 size_t from, size_t to, std::optional<EngineError>& failed) {
         Conn& on = conn();
-        const std::string& ins = prepared(on, "ins_q");
-        const std::string& upd = prepared(on, "upd_q");
-        const std::string& del = prepared(on, "del_q");
+        const std::string& name = prepared(on, statement);
         PGconn* c = on.get();
         if (PQenterPipelineMode(c) != 1) {
             failed = EngineError(errc::Io, "database server: " + std::string(PQerrorMessage(c)));
@@ -873,13 +895,10 @@ private:
         std::vector<const char*> values;
         for (size_t k = from; k < to; ++k) {
             values.clear();
-            for (const auto& p : ops[k].params) {
+            for (const auto& p : lists[k]) {
                 values.push_back(p ? p->c_str() : nullptr);
             }
-            const char* name = ops[k].op == Op::Insert   ? ins.c_str()
-                               : ops[k].op == Op::Update ? upd.c_str()
-                                                         : del.c_str();
-            if (PQsendQueryPrepared(c, name, static_cast<int>(values.size()), values.data(),
+            if (PQsendQueryPrepared(c, name.c_str(), static_cast<int>(values.size()), values.data(),
                                     nullptr, nullptr, 0) != 1) {
                 break;
             }
@@ -933,9 +952,14 @@ private:
     std::string sequence_;
     std::vector<int64_t> rowids_; // reserved, handed out from the back
     int rowidBlock_ = 64;
-    std::vector<Pending> pending_; // writes of the open transaction not sent yet
-    bool copyInFlight_ = false;    // rows sent, the server's answer not read yet
-    std::string prefix_;           // of the names of this table's prepared statements
+    // the writes of the open transaction not sent yet: deletes and changes of stored rows, new
+    // rows (a dropped one left empty) and where each new row waits, by row number
+    std::vector<int64_t> deletes_;
+    std::vector<std::vector<Param>> changes_;
+    std::vector<std::vector<Param>> newRows_;
+    std::unordered_map<int64_t, size_t> insertAt_;
+    bool copyInFlight_ = false; // rows sent, the server's answer not read yet
+    std::string prefix_;        // of the names of this table's prepared statements
     std::map<std::string, std::pair<std::string, int>> statements_; // name -> SQL, parameters
     std::map<std::string, std::string> fullNames_;
 };

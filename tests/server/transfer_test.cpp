@@ -95,3 +95,23 @@ TEST_F(ServerTransferTest, WhatIsNoTableOrMissingLeavesThatServerListAsItWas) {
         << "the whole table file is read in";
     EXPECT_TRUE(dm->tblkigyujt.active() && dm->tblnaplo.active());
 }
+
+TEST_F(ServerTransferTest, ReadingInWhileAnotherWorkstationShowsAListChangesNothing) {
+    ASSERT_EQ(run(true), Transfer::Outcome::Done);
+    put(dm->tblkigyujt, {{"P3", 8}});
+    dm->tblnaplo.close(); // the log is another workstation's now
+    store::Session seat;
+    seat.loadAliases(dir / "aliases.ini");
+    store::Table other(seat);
+    other.setAlias("diploma");
+    other.setTableName("naplo.db");
+    other.open();
+
+    EXPECT_EQ(run(false), Transfer::Outcome::Failed);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{orders::kTransferError});
+    EXPECT_EQ(other.recordCount(), 1);
+    other.close();
+    EXPECT_EQ(quantities(session, table("osszesit.db")), (Quantities{{"P3", 8}}));
+    EXPECT_TRUE(dm->tblkigyujt.active()) << "the lists are open again";
+    EXPECT_EQ(rowsOf(session, table("naplo.db")).size(), 1U);
+}

@@ -412,6 +412,28 @@ TEST_F(PgTest, TheWritesOfAStretchReachTheServerWholeAndInOrder) {
     ASSERT_TRUE(theirs->findKey({Value("K99")}));
     EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), "javítva");
     EXPECT_FALSE(theirs->findKey({Value("K59")}));
+    // keys freed and taken again within one stretch, by stored and by new rows
+    {
+        ControlsDisabled stretch(*mine);
+        remove("K12");
+        ASSERT_TRUE(mine->findKey({Value("K13")}));
+        mine->edit();
+        mine->fieldByName("Kod").setAsString("K12");
+        mine->post();
+        addLog(*mine, "K13", "új");
+        setText("K13", "új, javítva");
+        addLog(*mine, "K14x", "eldobva");
+        remove("K14x");
+        setText("K14", "megmaradt");
+    }
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 90);
+    for (const auto& [kod, text] : std::vector<std::pair<const char*, const char*>>{
+             {"K12", "t\tk\\N13"}, {"K13", "új, javítva"}, {"K14", "megmaradt"}}) {
+        ASSERT_TRUE(theirs->findKey({Value(kod)})) << kod;
+        EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), text) << kod;
+    }
+    EXPECT_FALSE(theirs->findKey({Value("K14x")}));
     // a stretch longer than what waits in memory at once
     {
         ControlsDisabled stretch(*mine);
