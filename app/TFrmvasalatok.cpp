@@ -12,6 +12,7 @@
 #include "store/format/format.h"
 #include "store/rules/dm_rules.h"
 #include "store/settings/files.h"
+#include "store/table_place.h"
 #include "store/tdm.h"
 #include "ui/qt_messages.h"
 
@@ -441,44 +442,43 @@ void TFrmvasalatok::activate() {
     // 3: a delivered price list waits to be read
     priceListDelivered = fs::exists(programPath(U, "preis\\arlista.db"), ec) ||
                          fs::exists(programPath(U, "preis\\Arlista.db"), ec);
-    // 4: the foreign-part table from its template
-    if (!fs::exists(session_.resolveTable("", (dataDir / "import.db").string()), ec)) {
-        for (const char* f : {"import.db", "import.Px", "import.val"}) {
-            const fs::path src = session_.resolveTable("", (programPath(U, "import") / f).string());
-            if (fs::exists(src, ec)) {
-                Filemasolas(src, dataDir / f);
-            }
+    // 4, 6, 7, 8: tables copied in when missing, wherever the data folder keeps its tables
+    // (on a database server the shared ones through the engine, a desk's own as files). A copy
+    // that fails is told and leaves the activation going on.
+    const fs::path importDir = programPath(U, "import");
+    const auto copyIn = [&](const fs::path& fromFolder, const char* from, const char* to) {
+        try {
+            return store::copyTableIfMissing(session_, fromFolder, from, dataDir, to);
+        } catch (const std::exception& x) {
+            showMessage(x.what());
+            return false;
+        }
+    };
+    // 4: the foreign-part table from its template (with the companions of a Paradox template
+    // where the tables are files)
+    if (copyIn(importDir, "import.db", "import.db") &&
+        !store::isServerPlace(store::tablePlace(session_, dataDir))) {
+        for (const char* f : {"import.Px", "import.val"}) {
+            copyIn(importDir, f, f);
         }
     }
     // 5: the task file of an older updater
     removeOldTaskFile(U);
     // 6: the discount groups from the delivered list, keyed on PG
-    const fs::path rabat = programPath(U, "adatok\\rabat.db");
-    if (!fs::exists(session_.resolveTable("", rabat.string()), ec)) {
-        const fs::path src = session_.resolveTable("", programPath(U, "preis\\rabat.db").string());
-        if (fs::exists(src, ec) && Filemasolas(src, rabat) && dm_) {
-            try {
-                dm_->tblrabat.open();
-                dm_->tblrabat.close();
-                dm_->tblrabat.addIndex("PGindex", "PG", false, true);
-            } catch (const std::exception& x) {
-                showMessage(x.what());
-            }
+    if (copyIn(programPath(U, "preis"), "rabat.db", "rabat.db") && dm_) {
+        try {
+            dm_->tblrabat.open();
+            dm_->tblrabat.close();
+            dm_->tblrabat.addIndex("PGindex", "PG", false, true);
+        } catch (const std::exception& x) {
+            showMessage(x.what());
         }
     }
     // 7: the staging table of saved conditions, as a copy of the discount groups
-    const fs::path rabatexc = programPath(U, "adatok\\rabatexc.db");
-    if (!fs::exists(session_.resolveTable("", rabatexc.string()), ec) && fs::exists(rabat, ec)) {
-        Filemasolas(rabat, rabatexc);
-    }
+    copyIn(dataDir, "rabat.db", "rabatexc.db");
     // 8: the fixed-price template. The price list itself keeps its own primary index: the
     // table files carry their indexes, so nothing is re-keyed here.
-    if (!fs::exists(session_.resolveTable("", (dataDir / "fix.db").string()), ec)) {
-        const fs::path src = programPath(U, "import\\fix.db");
-        if (fs::exists(src, ec)) {
-            Filemasolas(src, dataDir / "fix.db");
-        }
-    }
+    copyIn(importDir, "fix.db", "fix.db");
     // 9
     if (Elsoaktivalas) {
         firstActivation();

@@ -4,7 +4,6 @@
 #include "store/engine/table.h"
 #include "store/messages.h"
 #include "store/settings/files.h"
-#include "store/table_place.h"
 #include "store/tdm.h"
 
 #include <cstdlib>
@@ -12,7 +11,6 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <random>
 
 namespace orders {
 
@@ -144,7 +142,10 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
     }
 
     store::Session& session = dm_.session();
-    const fs::path data = session.aliasPath("diploma");
+    // the folder of the lists: a desk's own tables, files even where the installation keeps
+    // its other tables on a database server
+    const fs::path data =
+        session.resolveTable("diploma", transferTables().front() + ".db").parent_path();
     std::vector<store::Table*> lists = {&dm_.Tblreszossz, &dm_.tblkigyujt, &dm_.tblnaplo};
     const bool stockOpen = dm_.Tblkeszlet2.active();
     auto reopen = [&] {
@@ -181,86 +182,24 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
         return failed();
     }
 
-    // the files, each source with its target; lists kept on a server go through the engine,
-    // each to or from a table file of the folder (the server has no companion files)
-    const bool server = store::isServerPlace(data);
+    // the files, each source with its target
     std::vector<std::pair<fs::path, fs::path>> files;
     for (const std::string& table : transferTables()) {
-        const fs::path list = store::tableIn(session, data, table + ".db");
-        if (server) {
-            const fs::path file = store::findNoCase(folder, table + ".db");
-            files.emplace_back(toFolder ? list : file, toFolder ? file : list);
-        } else {
-            const fs::path from = toFolder ? data : folder;
-            const fs::path to = toFolder ? folder : data;
-            for (const fs::path& source : tableFiles(from, table)) {
-                files.emplace_back(source, store::findNoCase(to, source.filename().string()));
-            }
+        const fs::path from = toFolder ? data : folder;
+        const fs::path to = toFolder ? folder : data;
+        for (const fs::path& source : tableFiles(from, table)) {
+            files.emplace_back(source, store::findNoCase(to, source.filename().string()));
         }
-        if (session.findOpen(list)) {
+        if (session.findOpen(store::findNoCase(data, table + ".db"))) {
             return failed(); // another window still holds the list
-        }
-    }
-
-    // lists kept on a server are read in only while no other workstation holds them; the locks
-    // are held until the lists are open again
-    std::vector<std::unique_ptr<store::TableLock>> held;
-    if (server && !toFolder) {
-        try {
-            for (const auto& [source, target] : files) {
-                auto lock = session.backendFor(target).lock(target);
-                if (!lock->set(store::TableLock::Mode::Exclusive)) {
-                    return failed();
-                }
-                held.push_back(std::move(lock));
-            }
-        } catch (const std::exception&) {
-            return failed(); // the server cannot be reached
         }
     }
 
     bool copyError = false;
     std::vector<std::pair<fs::path, std::optional<std::string>>> before; // reading in
-    // reading in onto a server: the lists replaced, as table files of a folder of our own
-    std::vector<std::pair<fs::path, std::optional<fs::path>>> serverBefore;
-    fs::path keep;
-    struct RemoveKeep {
-        const fs::path& dir;
-        ~RemoveKeep() {
-            std::error_code ignored;
-            if (!dir.empty()) {
-                fs::remove_all(dir, ignored);
-            }
-        }
-    } removeKeep{keep};
     const int total = static_cast<int>(files.size());
     int done = 0;
     for (const auto& [source, target] : files) {
-        if (server) {
-            try {
-                if (!toFolder) {
-                    if (keep.empty()) {
-                        keep = fs::temp_directory_path() /
-                               ("dirurar-atvitel-" + std::to_string(std::random_device{}()));
-                        fs::create_directories(keep);
-                    }
-                    std::optional<fs::path> old;
-                    if (store::tableExists(session, target)) {
-                        old = keep / target.filename();
-                        session.copyTable(target, *old);
-                    }
-                    serverBefore.emplace_back(target, old);
-                }
-                // the target is replaced only when the copy is whole
-                session.copyTable(source, target);
-            } catch (const std::exception&) {
-                copyError = true; // missing or no table on the source side: target unchanged
-            }
-            if (progress) {
-                progress(++done, total);
-            }
-            continue;
-        }
         const std::optional<std::string> bytes = readFile(source);
         if (!bytes) {
             copyError = true; // missing on the source side: the target stays as it is
@@ -288,17 +227,6 @@ Transfer::Outcome Transfer::run(bool toFolder, const fs::path& folder, bool crea
                 t->close();
             } catch (...) {
                 // closed as far as it goes
-            }
-        }
-        for (const auto& [target, old] : serverBefore) {
-            try {
-                if (old) {
-                    session.copyTable(*old, target);
-                } else {
-                    session.deleteTable(target);
-                }
-            } catch (...) {
-                // the list stays as it was read in; the message below tells of the failure
             }
         }
         for (const auto& [target, bytes] : before) {

@@ -51,10 +51,8 @@ public:
     // "Másol (floppy)" (`toFolder`) or "Beolvas (floppy)". The lists are closed, the files
     // copied (each into a temporary file renamed over the target, so a failed copy leaves the
     // target as it was), and the lists opened again. When reading in gives tables that cannot
-    // be opened, the lists that were there come back. Lists kept on a database server are
-    // copied through the engine, each to or from a table file of the folder, and a list that is
-    // no table is not taken in. `createFolder` makes a missing folder for copying out (the
-    // default folder).
+    // be opened, the lists that were there come back. `createFolder` makes a missing folder for
+    // copying out (the default folder).
     Outcome run(bool toFolder, const std::filesystem::path& folder, bool createFolder = false);
 
 private:

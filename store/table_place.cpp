@@ -61,7 +61,7 @@ fs::path tablePlace(const Session& session, const fs::path& folder) {
 
 fs::path tableIn(const Session& session, const fs::path& folder, std::string_view fileName) {
     const fs::path place = tablePlace(session, folder);
-    if (isServerPlace(place) && isTableName(fileName)) {
+    if (isServerPlace(place) && isTableName(fileName) && !session.isDeskTable(fileName)) {
         return fs::path(place.string() + "/" + lowerAscii(std::string(fileName)));
     }
     return findNoCase(folder, std::string(fileName));

@@ -22,7 +22,8 @@ bool isServerPlace(const std::filesystem::path& place);
 bool isTableName(std::string_view fileName);
 
 // The table `fileName` of `folder`: on a server the server table, otherwise the folder's file
-// (found without regard to case). A name that is no table is always the folder's file.
+// (found without regard to case). A name that is no table, or a desk's own table
+// (Session::keepOnDesk), is always the folder's file.
 std::filesystem::path tableIn(const Session& session, const std::filesystem::path& folder,
                               std::string_view fileName);
 // True when the table exists where it is kept (a server table, or a file).

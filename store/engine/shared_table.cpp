@@ -226,6 +226,16 @@ void SharedTable::hold(bool exclusive) {
         }
     }
     (exclusive ? exclusiveHolders_ : sharedHolders_)++;
+    if (!first && lock_ && !backend_->isFolder()) {
+        // a handle opened on a server table this program holds already starts on the table's
+        // current rows: another desk may have changed it since it was read
+        try {
+            reloadIfChanged();
+        } catch (...) {
+            (exclusive ? exclusiveHolders_ : sharedHolders_)--;
+            throw;
+        }
+    }
     if (first && lock_) {
         try {
             load();

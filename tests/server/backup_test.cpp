@@ -111,8 +111,10 @@ TEST_F(ServerBackupTest, BackupIsAFolderOfTableFilesAndRestoreBringsTheRowsBackO
     EXPECT_EQ(messages.count(), 2U) << ::testing::PrintToString(messages.texts());
     expectNoLeftovers(data());
     for (const auto& e : fs::directory_iterator(data())) {
-        EXPECT_NE(store::lowerAscii(e.path().extension().string()), ".db")
-            << "no table file written into the data folder: " << e.path();
+        if (store::lowerAscii(e.path().extension().string()) == ".db") {
+            EXPECT_TRUE(session.isDeskTable(e.path().filename().string()))
+                << "only a desk's own tables are files in its data folder: " << e.path();
+        }
     }
 
     // the order numbers go on after the restored ones
@@ -188,7 +190,8 @@ TEST_F(ServerBackupTest, ServerOutOfReachIsAMessageAndNoBackup) {
     EXPECT_FALSE(fs::exists(rendel() / "vevo.db"));
 }
 
-TEST_F(ServerBackupTest, RepairPutsThePristineTablesOntoTheServer) {
+// The summaries and the log are the desk's own: repaired as table files of its data folder.
+TEST_F(ServerBackupTest, RepairPutsThePristineTablesIntoTheDesksFolder) {
     for (store::Table* t : {&dm->Tblreszossz, &dm->tblkigyujt, &dm->tblnaplo}) {
         t->open();
     }
@@ -206,7 +209,7 @@ TEST_F(ServerBackupTest, RepairPutsThePristineTablesOntoTheServer) {
     for (store::Table* t : {&dm->Tblreszossz, &dm->tblkigyujt, &dm->tblnaplo}) {
         ASSERT_TRUE(t->active()) << t->name();
         EXPECT_TRUE(t->isEmpty()) << t->name();
-        EXPECT_TRUE(store::isServerPlace(t->filePath())) << t->filePath();
+        EXPECT_EQ(fs::path(t->filePath()).parent_path(), data()) << t->filePath();
     }
     for (store::Table* t : {&dm->Tblreszossz, &dm->tblkigyujt}) {
         const store::IndexDef* key = t->schema().primaryIndex();
@@ -219,22 +222,26 @@ TEST_F(ServerBackupTest, RepairPutsThePristineTablesOntoTheServer) {
     }
 }
 
-TEST_F(ServerBackupTest, RepairLeavesAListAnotherSeatHoldsAlone) {
+// Another desk's working lists are its own: one desk's repair leaves them alone.
+TEST_F(ServerBackupTest, RepairOfOneDeskLeavesAnotherDesksListsAlone) {
+    const fs::path desk2 = dir.string() + "-asztal2";
+    fs::copy(dir, desk2, fs::copy_options::recursive);
     store::Session seat;
-    seat.loadAliases(dir / "aliases.ini");
+    seat.loadAliases(desk2 / "aliases.ini");
+    store::catalogue::declareDeskTables(seat);
     fill(seat, "diploma", "osszesit.db", {"BSNR", "Darab"}, {{"K100", "3"}});
     store::Table other(seat);
     other.setAlias("diploma");
     other.setTableName("osszesit.db");
+    other.setExclusive(true);
     other.open();
 
     Osszesitojavitas(*dm, messages, values.folders);
-    ASSERT_EQ(messages.count(), 1U) << ::testing::PrintToString(messages.texts());
-    EXPECT_NE(messages.texts()[0].find("A táblát egy másik program használja."), std::string::npos)
-        << messages.texts()[0];
+    EXPECT_EQ(messages.count(), 0U) << ::testing::PrintToString(messages.texts());
     EXPECT_EQ(other.recordCount(), 1);
+    EXPECT_TRUE(dm->tblkigyujt.active() && dm->tblkigyujt.isEmpty());
     other.close();
-    EXPECT_EQ(rowsOf(session, table("osszesit.db")).size(), 1U) << "the other seat's list stays";
-    EXPECT_TRUE(dm->Tblreszossz.active()) << "the lists nobody else holds are repaired";
-    EXPECT_TRUE(dm->Tblreszossz.isEmpty());
+    EXPECT_EQ(rowsOf(seat, seat.resolveTable("diploma", "osszesit.db")).size(), 1U);
+    std::error_code ec;
+    fs::remove_all(desk2, ec);
 }

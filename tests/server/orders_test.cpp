@@ -23,29 +23,22 @@ protected:
              {{"V001", "Ablakos Kft."}, {"V002", "Ajtó és Társa"}});
     }
 
-    // One workstation: its own program state on the installation, its order summary kept in a
-    // folder of its own; saves kOrders orders and writes "number code" for each into `out`.
-    // `sharedLines`: the order lines' handle opened shared instead of exclusively. Returns the
-    // exit code of the process.
-    int workstation(int seat, const fs::path& out, bool sharedLines, int go) {
+    // One workstation: a desk installation of its own on the server's data (its own order
+    // summary among its own tables), the data module's handles as the program opens them;
+    // saves kOrders orders and writes "number code" for each into `out`. Returns the exit
+    // code of the process.
+    int workstation(int seat, const fs::path& out, int go) {
         try {
+            const fs::path desk = dir.string() + "-asztal" + std::to_string(seat);
             store::Session s;
-            s.loadAliases(dir / "aliases.ini");
-            store::TDM desk(s);
-            const fs::path own = dir / ("asztal" + std::to_string(seat));
-            fs::create_directories(own);
-            fs::copy_file(dir / "ment" / "osszesit.db", own / "osszesit.db");
-            desk.tblkigyujt.setAlias("");
-            desk.tblkigyujt.setTableName((own / "osszesit.db").string());
-            if (sharedLines) {
-                desk.Tblrendel.setExclusive(false);
-            }
-            desk.Tblvevo.open();
-            if (!desk.Tblvevo.locate("Vevokod", store::Value(seat == 1 ? "V001" : "V002"))) {
+            s.loadAliases(desk / "aliases.ini");
+            store::TDM dm(s);
+            dm.Tblvevo.open();
+            if (!dm.Tblvevo.locate("Vevokod", store::Value(seat == 1 ? "V001" : "V002"))) {
                 return 2;
             }
             store::ScriptedMessages said;
-            orders::SavedOrders saved(desk, said);
+            orders::SavedOrders saved(dm, said);
             std::ofstream log(out);
             saved.save(); // nothing to save yet: opens the tables the save uses
             char start = 0;
@@ -53,7 +46,7 @@ protected:
                 return 4;
             }
             for (int o = 0; o < kOrders; ++o) {
-                store::Table& sum = desk.tblkigyujt;
+                store::Table& sum = dm.tblkigyujt;
                 store::openIfClosed(sum);
                 sum.emptyTable();
                 for (int l = 0; l < kLines; ++l) {
@@ -77,13 +70,17 @@ protected:
         }
     }
 
-    void saveAtOnce(bool sharedLines);
+    void saveAtOnce();
 };
 
 } // namespace
 
-void ServerOrdersTest::saveAtOnce(bool sharedLines) {
+void ServerOrdersTest::saveAtOnce() {
     dm.reset(); // the test process only looks
+    for (int seat = 1; seat <= 2; ++seat) {
+        const fs::path desk = dir.string() + "-asztal" + std::to_string(seat);
+        fs::copy(dir, desk, fs::copy_options::recursive);
+    }
     std::vector<pid_t> children;
     int go[2];
     ASSERT_EQ(pipe(go), 0);
@@ -93,8 +90,7 @@ void ServerOrdersTest::saveAtOnce(bool sharedLines) {
             FAIL() << "fork";
         }
         if (pid == 0) {
-            _exit(workstation(seat, dir / ("mentett" + std::to_string(seat) + ".txt"), sharedLines,
-                              go[0]));
+            _exit(workstation(seat, dir / ("mentett" + std::to_string(seat) + ".txt"), go[0]));
         }
         children.push_back(pid);
     }
@@ -138,17 +134,16 @@ void ServerOrdersTest::saveAtOnce(bool sharedLines) {
     }
     const auto headers = rowsOf(session, table("Rkapcs.db"));
     EXPECT_EQ(headers.size(), orderOf.size());
+    for (int seat = 1; seat <= 2; ++seat) {
+        std::error_code ec;
+        fs::remove_all(dir.string() + "-asztal" + std::to_string(seat), ec);
+    }
 }
 
-// The save itself across seats: order numbers from the server's counter, the lines of each
-// order written under its own number, with both workstations holding the order lines open.
+// The save itself across desks: order numbers from the server's counter, the lines of each
+// order written under its own number, each desk holding the order lines open as the data
+// module opens them (exclusively: on a server that keeps out only the desk's own other
+// handles), each collecting into its own order summary.
 TEST_F(ServerOrdersTest, TwoWorkstationsSavingAtOnceGetTheirOwnNumbersAndKeepEveryLine) {
-    saveAtOnce(true);
-}
-
-// As the data module opens the order lines: exclusively, so the second workstation is refused
-// the table while the first holds it. Enabled once the exclusive handles of the shared tables
-// are settled for several workstations.
-TEST_F(ServerOrdersTest, DISABLED_TwoWorkstationsWithTheDataModulesExclusiveOrderLines) {
-    saveAtOnce(false);
+    saveAtOnce();
 }

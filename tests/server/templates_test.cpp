@@ -13,7 +13,9 @@ class ServerTemplatesTest : public ServerInstallation {};
 
 } // namespace
 
-TEST_F(ServerTemplatesTest, MissingTablesAreCopiedOntoTheServerAndPresentOnesLeftAlone) {
+// The shared tables go onto the server, a desk's own (the discount groups of its loaded
+// conditions and their staging copy) into its own folder as table files.
+TEST_F(ServerTemplatesTest, MissingTablesAreCopiedInWhereTheyAreKeptAndPresentOnesLeftAlone) {
     dm.reset();
     const fs::path import = dir / "import";
     const fs::path preis = dir / "preis";
@@ -36,8 +38,8 @@ TEST_F(ServerTemplatesTest, MissingTablesAreCopiedOntoTheServerAndPresentOnesLef
     };
     const std::vector<Case> cases = {
         {import, "fix.db", "fix.db", true},         // a template onto the server
-        {preis, "rabat.db", "rabat.db", true},      // a delivered table onto the server
-        {data(), "rabat.db", "rabatexc.db", true},  // from the server to the server
+        {preis, "rabat.db", "rabat.db", true},      // a delivered table: the desk's own
+        {data(), "rabat.db", "rabatexc.db", true},  // the desk's own, within its folder
         {import, "fix.db", "fix.db", false},        // there now: left alone
         {import, "import.db", "Import.DB", false},  // present on the server already
         {import, "nincs.db", "nincs.db", false},    // no source: nothing
@@ -51,8 +53,48 @@ TEST_F(ServerTemplatesTest, MissingTablesAreCopiedOntoTheServerAndPresentOnesLef
     EXPECT_EQ(rowsOf(session, table("rabat.db")).at(0).at(0), "3");
     EXPECT_EQ(rowsOf(session, table("rabatexc.db")).at(0).at(0), "3");
     EXPECT_TRUE(fs::is_regular_file(data() / "import.val"));
+    EXPECT_TRUE(store::isServerPlace(table("fix.db")));
+    EXPECT_EQ(table("rabat.db").parent_path(), data());
     for (const auto& e : fs::directory_iterator(data())) {
-        EXPECT_NE(e.path().extension(), ".db") << "no table file written into the data folder";
+        if (store::lowerAscii(e.path().extension().string()) == ".db") {
+            EXPECT_TRUE(session.isDeskTable(e.path().filename().string()))
+                << "only a desk's own tables are files in its data folder: " << e.path();
+        }
+    }
+}
+
+// The first desk puts its tables onto the server; a later desk finds them there and joins:
+// nothing of its own demo data is copied over the workshop's, and it keeps only its own
+// working tables as files.
+TEST(ServerSetup, ALaterDeskJoinsTheWorkshopsTablesAndKeepsOnlyItsOwn) {
+    ASSERT_NE(cluster(), nullptr);
+    ASSERT_TRUE(cluster()->running()) << cluster()->error();
+    const std::string server = freshDatabase();
+    std::vector<fs::path> desks;
+    for (const char* customer : {"V1", "V2"}) {
+        const fs::path root = freshFolder("srvdesk");
+        std::ofstream(root / "aliases.ini") << "diploma=adatok\ndata=adatok\n";
+        fs::create_directories(root / "adatok");
+        store::Session files;
+        for (const char* t : {"vevo.db", "osszesit.db"}) {
+            files.createTable(root / "adatok" / t, store::catalogue::findTable(t)->schema);
+        }
+        fill(files, "", (root / "adatok" / "vevo.db").string(), {"Vevokod", "Vevonev"},
+             {{customer, "Ablakos"}});
+        bool joined = true;
+        setup::moveDataToServer(root, server, &joined);
+        EXPECT_EQ(joined, customer != std::string("V1")) << customer;
+        EXPECT_FALSE(fs::exists(root / "adatok" / "vevo.db"));
+        EXPECT_TRUE(fs::exists(root / "adatok" / "osszesit.db")) << "the desk's own stays";
+        desks.push_back(root);
+    }
+    for (const fs::path& root : desks) {
+        store::Session desk;
+        desk.loadAliases(root / "aliases.ini");
+        const Rows rows = rowsOf(desk, desk.resolveTable("data", "vevo.db"));
+        ASSERT_EQ(rows.size(), 1U) << root;
+        EXPECT_EQ(rows[0][0], "V1") << "the first desk's data are the workshop's";
+        fs::remove_all(root);
     }
 }
 

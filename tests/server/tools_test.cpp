@@ -85,18 +85,25 @@ TEST_F(ServerToolsTest, PriceListToolReadsTheDeliveredListIntoTheServerTables) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_DOUBLE_EQ(price("P1"), 2.75);
     for (const auto& e : fs::directory_iterator(data())) {
-        EXPECT_NE(e.path().extension(), ".db") << "nothing written into the data folder";
+        if (store::lowerAscii(e.path().extension().string()) == ".db") {
+            EXPECT_TRUE(session.isDeskTable(e.path().filename().string()))
+                << "only a desk's own tables are files in its data folder: " << e.path();
+        }
     }
 
-    // the price list held alone by another seat: refused, unchanged
+    // another desk working in the price list (through an exclusive handle, as the price-list
+    // windows open it) does not stop the raise, and reads the new prices at its next read
     store::Table held(session, "masik");
     held.setTableName(table("arlista.db").string());
     held.setExclusive(true);
     held.open();
-    r = pricelist("raise 5");
-    EXPECT_EQ(r.status, 1) << r.out;
+    r = pricelist("raise 10");
+    EXPECT_EQ(r.status, 0) << r.out;
+    held.refresh();
+    ASSERT_TRUE(held.locate("BSNR", store::Value("P1")));
+    EXPECT_GT(price("P1"), 3.0);
+    EXPECT_DOUBLE_EQ(held.fieldByName("PREIS").asFloat(), price("P1"));
     held.close();
-    EXPECT_DOUBLE_EQ(price("P1"), 2.75);
 }
 
 TEST_F(ServerToolsTest, FieldValueToolListsAndChangesTheServerTables) {

@@ -1,6 +1,6 @@
-// The floppy transfer on an installation whose working lists are on the server: copied out as
-// table files any workstation reads, read back onto the server, and a folder holding something
-// that is no table changes nothing of it.
+// The floppy transfer on a desk of an installation whose tables are on the server: the working
+// lists are the desk's own table files, copied out and read back as on a file installation,
+// and the server's tables are not touched.
 #include "orders/transfer.h"
 #include "tests/server/server_fixture.h"
 
@@ -54,16 +54,18 @@ protected:
 
 } // namespace
 
-TEST_F(ServerTransferTest, CopyOutGivesTableFilesAndReadingBackRestoresTheServerLists) {
-    ASSERT_EQ(rowsOf(session, table("osszesit.db")).at(0).at(0), "P2") << "BSNR comes first";
+TEST_F(ServerTransferTest, TheDesksOwnListsGoOutAndComeBackAsTableFiles) {
+    fill(session, "data", "vevo.db", {"Vevokod", "Vevonev"}, {{"V1", "Ablakos"}});
+    const Rows customers = rowsOf(session, table("vevo.db"));
+    for (const char* list : {"reszosszesit.db", "osszesit.db", "naplo.db"}) {
+        EXPECT_EQ(table(list).parent_path(), data()) << list;
+    }
     EXPECT_EQ(run(true), Transfer::Outcome::Done) << ::testing::PrintToString(messages.texts());
     EXPECT_EQ(messages.count(), 0U);
-    EXPECT_EQ(steps.back(), (std::pair<int, int>{3, 3}));
     store::Session plain; // a workstation with table files only
     EXPECT_EQ(quantities(plain, folder / "reszosszesit.db"), (Quantities{{"P1", 4}, {"P3", 1}}));
     EXPECT_EQ(quantities(plain, folder / "osszesit.db"), (Quantities{{"P2", 6}, {"P4", 2}}));
     EXPECT_EQ(rowsOf(plain, folder / "naplo.db").size(), 1U);
-    EXPECT_TRUE(dm->Tblreszossz.active() && dm->tblkigyujt.active() && dm->tblnaplo.active());
 
     // the lists changed after the copy, then read in from the folder
     put(dm->Tblreszossz, {{"P2", 9}});
@@ -74,44 +76,5 @@ TEST_F(ServerTransferTest, CopyOutGivesTableFilesAndReadingBackRestoresTheServer
     EXPECT_EQ(quantities(session, table("osszesit.db")), (Quantities{{"P2", 6}, {"P4", 2}}));
     EXPECT_EQ(rowsOf(session, table("naplo.db")).size(), 1U);
     EXPECT_EQ(dm->tblkigyujt.recordCount(), 2) << "the handle is open on the rows read in";
-    for (const auto& e : fs::directory_iterator(data())) {
-        EXPECT_NE(e.path().extension(), ".db") << "nothing written into the data folder";
-    }
-}
-
-TEST_F(ServerTransferTest, WhatIsNoTableOrMissingLeavesThatServerListAsItWas) {
-    ASSERT_EQ(run(true), Transfer::Outcome::Done);
-    std::ofstream(folder / "osszesit.db", std::ios::binary | std::ios::trunc) << "nem tábla";
-    fs::remove(folder / "naplo.db");
-    put(dm->tblkigyujt, {{"P3", 8}});
-    put(dm->Tblreszossz, {{"P5", 5}});
-
-    EXPECT_EQ(run(false), Transfer::Outcome::CopyFailed);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{orders::kCopyError});
-    EXPECT_EQ(steps.back(), (std::pair<int, int>{3, 3})) << "every list is tried";
-    EXPECT_EQ(quantities(session, table("osszesit.db")), (Quantities{{"P3", 8}}));
-    EXPECT_EQ(rowsOf(session, table("naplo.db")).size(), 1U);
-    EXPECT_EQ(quantities(session, table("reszosszesit.db")), (Quantities{{"P1", 4}, {"P3", 1}}))
-        << "the whole table file is read in";
-    EXPECT_TRUE(dm->tblkigyujt.active() && dm->tblnaplo.active());
-}
-
-TEST_F(ServerTransferTest, ReadingInWhileAnotherWorkstationShowsAListChangesNothing) {
-    ASSERT_EQ(run(true), Transfer::Outcome::Done);
-    put(dm->tblkigyujt, {{"P3", 8}});
-    dm->tblnaplo.close(); // the log is another workstation's now
-    store::Session seat;
-    seat.loadAliases(dir / "aliases.ini");
-    store::Table other(seat);
-    other.setAlias("diploma");
-    other.setTableName("naplo.db");
-    other.open();
-
-    EXPECT_EQ(run(false), Transfer::Outcome::Failed);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{orders::kTransferError});
-    EXPECT_EQ(other.recordCount(), 1);
-    other.close();
-    EXPECT_EQ(quantities(session, table("osszesit.db")), (Quantities{{"P3", 8}}));
-    EXPECT_TRUE(dm->tblkigyujt.active()) << "the lists are open again";
-    EXPECT_EQ(rowsOf(session, table("naplo.db")).size(), 1U);
+    EXPECT_EQ(rowsOf(session, table("vevo.db")), customers) << "the server's tables untouched";
 }

@@ -286,6 +286,11 @@ TEST_F(PgTest, AnotherSeatsPostIsSeenAndNumbersAreNeverHandedOutTwice) {
     }
     EXPECT_EQ(mine->recordCount(), 11);
     EXPECT_EQ(numbers.size(), 11u);
+    // a handle opened later on a table its program holds already reads the other seat's rows
+    add(*theirs, "c", "", 1);
+    auto another = handle(a);
+    another->open();
+    EXPECT_TRUE(another->findKey({Value("c")}));
     // a key the other seat posted meanwhile is refused by the server too
     add(*theirs, "200", "", 1);
     mine->append();
