@@ -462,6 +462,22 @@ public:
                   n + 1);
         statement("del_many", "DELETE FROM " + qt_ + " WHERE _rowid = ANY($1::bigint[])", 1);
         selectCols_ = cols;
+        // many changes at once: one statement over arrays of the new values
+        std::string unnest = "$1::bigint[]";
+        std::string names = "_rowid";
+        std::string setFrom;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string col = quoteIdent(schema_.fields[i].name);
+            unnest += ", $" + std::to_string(i + 2) + "::" + sqlType(schema_.fields[i].type) + "[]";
+            names += ", " + col;
+            setFrom += (i ? ", " : "") + col + " = v." + col;
+        }
+        if (n > 0) {
+            statement("upd_many",
+                      "UPDATE " + qt_ + " AS t SET " + setFrom + " FROM unnest(" + unnest +
+                          ") AS v(" + names + ") WHERE t._rowid = v._rowid",
+                      n + 1);
+        }
     }
 
     const TableSchema& schema() const override { return schema_; }
@@ -805,7 +821,8 @@ private:
                 failed = e;
             }
         }
-        if (!failed && !changes.empty()) {
+        if (!failed && !changes.empty() &&
+            (changes.size() < kCopyRun || schema_.fields.empty() || !updateAtOnce(changes))) {
             pipeline("upd_q", changes, failed);
         }
         if (!failed && !rows.empty()) {
@@ -821,6 +838,56 @@ private:
         if (wait) {
             finishCopy();
         }
+    }
+
+    // The changes of stored rows as one statement, each row's last change; false when the
+    // server refused it (it is undone then, and the changes go one by one: a key that moves
+    // from row to row within the batch is a repeat for a statement that changes them at once).
+    bool updateAtOnce(const std::vector<std::vector<Param>>& changes) {
+        const size_t n = schema_.fields.size();
+        std::unordered_map<std::string, size_t> last; // row number -> its last change
+        for (size_t k = 0; k < changes.size(); ++k) {
+            last[*changes[k][n]] = k;
+        }
+        std::vector<std::string> arrays(n + 1, "{");
+        for (size_t k = 0; k < changes.size(); ++k) {
+            if (last[*changes[k][n]] != k) {
+                continue;
+            }
+            const bool first = arrays[0].size() == 1;
+            arrays[0] += (first ? "" : ",") + *changes[k][n];
+            for (size_t c = 0; c < n; ++c) {
+                auto& a = arrays[c + 1];
+                a += first ? "" : ",";
+                const Param& v = changes[k][c];
+                if (!v) {
+                    a += "NULL";
+                    continue;
+                }
+                a += '"';
+                for (char ch : *v) {
+                    if (ch == '"' || ch == '\\') {
+                        a += '\\';
+                    }
+                    a += ch;
+                }
+                a += '"';
+            }
+        }
+        std::vector<Param> params;
+        for (auto& a : arrays) {
+            params.emplace_back(a + "}");
+        }
+        Conn& on = conn();
+        on.exec("SAVEPOINT dirurar_changes");
+        try {
+            run("upd_many", params);
+        } catch (const EngineError&) {
+            on.exec("ROLLBACK TO SAVEPOINT dirurar_changes");
+            return false;
+        }
+        on.exec("RELEASE SAVEPOINT dirurar_changes");
+        return true;
     }
 
     // Reads the answer to rows sent without waiting for it.
