@@ -391,17 +391,25 @@ void insertIndexRow(Conn& c, const std::string& q, const std::string& tbl, const
 
 // The server keeps repeated keys out too (between seats) where its equality is the engine's:
 // unique indexes compared with case.
-void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix,
-                       int ord) {
+std::string uniqueIndexSql(const std::string& q, const std::string& tbl, const IndexDef& ix,
+                           int ord) {
     if (!ix.isUnique() || ix.caseInsensitive) {
-        return;
+        return {};
     }
     std::string cols;
     for (const auto& f : ix.fields) {
         cols += (cols.empty() ? "" : ", ") + quoteIdent(f);
     }
-    c.exec("CREATE UNIQUE INDEX " + quoteIdent(tbl + "_u" + std::to_string(ord)) + " ON " + q +
-           "." + quoteIdent(tbl) + " (" + cols + ")");
+    return "CREATE UNIQUE INDEX " + quoteIdent(tbl + "_u" + std::to_string(ord)) + " ON " + q +
+           "." + quoteIdent(tbl) + " (" + cols + ");";
+}
+
+void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix,
+                       int ord) {
+    const std::string sql = uniqueIndexSql(q, tbl, ix, ord);
+    if (!sql.empty()) {
+        c.exec(sql);
+    }
 }
 
 class PgStore : public TableStore {
@@ -1110,39 +1118,69 @@ public:
         Conn& c = control();
         const std::string tbl = name(table);
         const std::string qt = q_ + "." + quoteIdent(tbl);
-        c.exec("BEGIN");
+        // a few round trips whatever the table's size: statements go together where they can
+        std::string cols;
+        std::string names;
+        for (size_t i = 0; i < schema.fields.size(); ++i) {
+            const auto& f = schema.fields[i];
+            cols += ", " + quoteIdent(f.name) + " " + sqlType(f.type);
+            names += (i ? ", " : "") + quoteIdent(f.name);
+        }
         try {
-            c.exec("DROP TABLE IF EXISTS " + qt);
-            for (const char* cat : {"_fields", "_indexes", "_autoinc"}) {
-                c.exec("DELETE FROM " + q_ + "." + cat + " WHERE tbl=$1", {tbl});
+            c.exec("BEGIN; DROP TABLE IF EXISTS " + qt + "; CREATE TABLE " + qt +
+                   " (_rowid bigserial PRIMARY KEY" + cols + ")");
+            // the description: the catalogue rows of an earlier table of the name replaced
+            std::vector<Param> p = {tbl};
+            std::string fieldRows;
+            for (size_t i = 0; i < schema.fields.size(); ++i) {
+                const auto& f = schema.fields[i];
+                const size_t at = p.size();
+                fieldRows += std::string(i ? ", " : "") + "($1, " + std::to_string(i) + ", $" +
+                             std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", " +
+                             std::to_string(f.size) + ", " + (f.required ? "1" : "0") + ", $" +
+                             std::to_string(at + 3) + ")";
+                p.push_back(f.name);
+                p.push_back(std::string(fieldTypeName(f.type)));
+                p.push_back(toParam(f.defaultValue, f.type));
             }
-            c.exec("INSERT INTO " + q_ +
+            std::string indexRows;
+            for (size_t i = 0; i < schema.indexes.size(); ++i) {
+                const auto& ix = schema.indexes[i];
+                const size_t at = p.size();
+                indexRows += std::string(i ? ", " : "") + "($1, " + std::to_string(i) + ", $" +
+                             std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", " +
+                             (ix.primary ? "1" : "0") + ", " + (ix.caseInsensitive ? "1" : "0") +
+                             ", " + (ix.unique ? "1" : "0") + ")";
+                p.push_back(ix.name);
+                p.push_back(joinFields(ix.fields));
+            }
+            // (one statement does not see its own deletes: the new rows come after them)
+            c.exec("WITH f AS (DELETE FROM " + q_ + "._fields WHERE tbl = $1), i AS (DELETE FROM " +
+                       q_ + "._indexes WHERE tbl = $1), a AS (DELETE FROM " + q_ +
+                       "._autoinc WHERE tbl = $1) INSERT INTO " + q_ +
                        "._tables VALUES ($1, $2, 0) ON CONFLICT (tbl) DO UPDATE SET name = "
                        "EXCLUDED.name, version = " +
                        q_ + "._tables.version + 1",
                    {tbl, schema.tableName});
-            std::string cols;
-            std::string names;
-            for (size_t i = 0; i < schema.fields.size(); ++i) {
-                const auto& f = schema.fields[i];
-                c.exec("INSERT INTO " + q_ + "._fields VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                       {tbl, std::to_string(i), f.name, std::string(fieldTypeName(f.type)),
-                        std::to_string(f.size), std::to_string(f.required ? 1 : 0),
-                        toParam(f.defaultValue, f.type)});
-                cols += ", " + quoteIdent(f.name) + " " + sqlType(f.type);
-                names += (i ? ", " : "") + quoteIdent(f.name);
+            std::string sql;
+            if (!fieldRows.empty()) {
+                sql = "INSERT INTO " + q_ + "._fields VALUES " + fieldRows;
             }
-            c.exec("CREATE TABLE " + qt + " (_rowid bigserial PRIMARY KEY" + cols + ")");
-            for (size_t i = 0; i < schema.indexes.size(); ++i) {
-                insertIndexRow(c, q_, tbl, schema.indexes[i]);
+            if (!indexRows.empty()) {
+                sql = (sql.empty() ? "" : "WITH nf AS (" + sql + ") ") + "INSERT INTO " + q_ +
+                      "._indexes VALUES " + indexRows;
+            }
+            if (!sql.empty()) {
+                c.exec(sql, p);
             }
             if (!rows.empty()) {
                 copyRows(c, qt, names, schema, rows);
             }
+            std::string finish;
             for (size_t i = 0; i < schema.indexes.size(); ++i) {
-                createUniqueIndex(c, q_, tbl, schema.indexes[i], static_cast<int>(i));
+                finish += uniqueIndexSql(q_, tbl, schema.indexes[i], static_cast<int>(i));
             }
-            c.exec("COMMIT");
+            c.exec(finish + "COMMIT");
         } catch (...) {
             PQclear(PQexec(c.get(), "ROLLBACK"));
             throw;
