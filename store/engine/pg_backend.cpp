@@ -391,17 +391,25 @@ void insertIndexRow(Conn& c, const std::string& q, const std::string& tbl, const
 
 // The server keeps repeated keys out too (between seats) where its equality is the engine's:
 // unique indexes compared with case.
-void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix,
-                       int ord) {
+std::string uniqueIndexSql(const std::string& q, const std::string& tbl, const IndexDef& ix,
+                           int ord) {
     if (!ix.isUnique() || ix.caseInsensitive) {
-        return;
+        return {};
     }
     std::string cols;
     for (const auto& f : ix.fields) {
         cols += (cols.empty() ? "" : ", ") + quoteIdent(f);
     }
-    c.exec("CREATE UNIQUE INDEX " + quoteIdent(tbl + "_u" + std::to_string(ord)) + " ON " + q +
-           "." + quoteIdent(tbl) + " (" + cols + ")");
+    return "CREATE UNIQUE INDEX " + quoteIdent(tbl + "_u" + std::to_string(ord)) + " ON " + q +
+           "." + quoteIdent(tbl) + " (" + cols + ");";
+}
+
+void createUniqueIndex(Conn& c, const std::string& q, const std::string& tbl, const IndexDef& ix,
+                       int ord) {
+    const std::string sql = uniqueIndexSql(q, tbl, ix, ord);
+    if (!sql.empty()) {
+        c.exec(sql);
+    }
 }
 
 class PgStore : public TableStore {
@@ -462,6 +470,22 @@ public:
                   n + 1);
         statement("del_many", "DELETE FROM " + qt_ + " WHERE _rowid = ANY($1::bigint[])", 1);
         selectCols_ = cols;
+        // many changes at once: one statement over arrays of the new values
+        std::string unnest = "$1::bigint[]";
+        std::string names = "_rowid";
+        std::string setFrom;
+        for (size_t i = 0; i < n; ++i) {
+            const std::string col = quoteIdent(schema_.fields[i].name);
+            unnest += ", $" + std::to_string(i + 2) + "::" + sqlType(schema_.fields[i].type) + "[]";
+            names += ", " + col;
+            setFrom += (i ? ", " : "") + col + " = v." + col;
+        }
+        if (n > 0) {
+            statement("upd_many",
+                      "UPDATE " + qt_ + " AS t SET " + setFrom + " FROM unnest(" + unnest +
+                          ") AS v(" + names + ") WHERE t._rowid = v._rowid",
+                      n + 1);
+        }
     }
 
     const TableSchema& schema() const override { return schema_; }
@@ -805,7 +829,8 @@ private:
                 failed = e;
             }
         }
-        if (!failed && !changes.empty()) {
+        if (!failed && !changes.empty() &&
+            (changes.size() < kCopyRun || schema_.fields.empty() || !updateAtOnce(changes))) {
             pipeline("upd_q", changes, failed);
         }
         if (!failed && !rows.empty()) {
@@ -821,6 +846,56 @@ private:
         if (wait) {
             finishCopy();
         }
+    }
+
+    // The changes of stored rows as one statement, each row's last change; false when the
+    // server refused it (it is undone then, and the changes go one by one: a key that moves
+    // from row to row within the batch is a repeat for a statement that changes them at once).
+    bool updateAtOnce(const std::vector<std::vector<Param>>& changes) {
+        const size_t n = schema_.fields.size();
+        std::unordered_map<std::string, size_t> last; // row number -> its last change
+        for (size_t k = 0; k < changes.size(); ++k) {
+            last[*changes[k][n]] = k;
+        }
+        std::vector<std::string> arrays(n + 1, "{");
+        for (size_t k = 0; k < changes.size(); ++k) {
+            if (last[*changes[k][n]] != k) {
+                continue;
+            }
+            const bool first = arrays[0].size() == 1;
+            arrays[0] += (first ? "" : ",") + *changes[k][n];
+            for (size_t c = 0; c < n; ++c) {
+                auto& a = arrays[c + 1];
+                a += first ? "" : ",";
+                const Param& v = changes[k][c];
+                if (!v) {
+                    a += "NULL";
+                    continue;
+                }
+                a += '"';
+                for (char ch : *v) {
+                    if (ch == '"' || ch == '\\') {
+                        a += '\\';
+                    }
+                    a += ch;
+                }
+                a += '"';
+            }
+        }
+        std::vector<Param> params;
+        for (auto& a : arrays) {
+            params.emplace_back(a + "}");
+        }
+        Conn& on = conn();
+        on.exec("SAVEPOINT dirurar_changes");
+        try {
+            run("upd_many", params);
+        } catch (const EngineError&) {
+            on.exec("ROLLBACK TO SAVEPOINT dirurar_changes");
+            return false;
+        }
+        on.exec("RELEASE SAVEPOINT dirurar_changes");
+        return true;
     }
 
     // Reads the answer to rows sent without waiting for it.
@@ -1043,39 +1118,69 @@ public:
         Conn& c = control();
         const std::string tbl = name(table);
         const std::string qt = q_ + "." + quoteIdent(tbl);
-        c.exec("BEGIN");
+        // a few round trips whatever the table's size: statements go together where they can
+        std::string cols;
+        std::string names;
+        for (size_t i = 0; i < schema.fields.size(); ++i) {
+            const auto& f = schema.fields[i];
+            cols += ", " + quoteIdent(f.name) + " " + sqlType(f.type);
+            names += (i ? ", " : "") + quoteIdent(f.name);
+        }
         try {
-            c.exec("DROP TABLE IF EXISTS " + qt);
-            for (const char* cat : {"_fields", "_indexes", "_autoinc"}) {
-                c.exec("DELETE FROM " + q_ + "." + cat + " WHERE tbl=$1", {tbl});
+            c.exec("BEGIN; DROP TABLE IF EXISTS " + qt + "; CREATE TABLE " + qt +
+                   " (_rowid bigserial PRIMARY KEY" + cols + ")");
+            // the description: the catalogue rows of an earlier table of the name replaced
+            std::vector<Param> p = {tbl};
+            std::string fieldRows;
+            for (size_t i = 0; i < schema.fields.size(); ++i) {
+                const auto& f = schema.fields[i];
+                const size_t at = p.size();
+                fieldRows += std::string(i ? ", " : "") + "($1, " + std::to_string(i) + ", $" +
+                             std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", " +
+                             std::to_string(f.size) + ", " + (f.required ? "1" : "0") + ", $" +
+                             std::to_string(at + 3) + ")";
+                p.push_back(f.name);
+                p.push_back(std::string(fieldTypeName(f.type)));
+                p.push_back(toParam(f.defaultValue, f.type));
             }
-            c.exec("INSERT INTO " + q_ +
+            std::string indexRows;
+            for (size_t i = 0; i < schema.indexes.size(); ++i) {
+                const auto& ix = schema.indexes[i];
+                const size_t at = p.size();
+                indexRows += std::string(i ? ", " : "") + "($1, " + std::to_string(i) + ", $" +
+                             std::to_string(at + 1) + ", $" + std::to_string(at + 2) + ", " +
+                             (ix.primary ? "1" : "0") + ", " + (ix.caseInsensitive ? "1" : "0") +
+                             ", " + (ix.unique ? "1" : "0") + ")";
+                p.push_back(ix.name);
+                p.push_back(joinFields(ix.fields));
+            }
+            // (one statement does not see its own deletes: the new rows come after them)
+            c.exec("WITH f AS (DELETE FROM " + q_ + "._fields WHERE tbl = $1), i AS (DELETE FROM " +
+                       q_ + "._indexes WHERE tbl = $1), a AS (DELETE FROM " + q_ +
+                       "._autoinc WHERE tbl = $1) INSERT INTO " + q_ +
                        "._tables VALUES ($1, $2, 0) ON CONFLICT (tbl) DO UPDATE SET name = "
                        "EXCLUDED.name, version = " +
                        q_ + "._tables.version + 1",
                    {tbl, schema.tableName});
-            std::string cols;
-            std::string names;
-            for (size_t i = 0; i < schema.fields.size(); ++i) {
-                const auto& f = schema.fields[i];
-                c.exec("INSERT INTO " + q_ + "._fields VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                       {tbl, std::to_string(i), f.name, std::string(fieldTypeName(f.type)),
-                        std::to_string(f.size), std::to_string(f.required ? 1 : 0),
-                        toParam(f.defaultValue, f.type)});
-                cols += ", " + quoteIdent(f.name) + " " + sqlType(f.type);
-                names += (i ? ", " : "") + quoteIdent(f.name);
+            std::string sql;
+            if (!fieldRows.empty()) {
+                sql = "INSERT INTO " + q_ + "._fields VALUES " + fieldRows;
             }
-            c.exec("CREATE TABLE " + qt + " (_rowid bigserial PRIMARY KEY" + cols + ")");
-            for (size_t i = 0; i < schema.indexes.size(); ++i) {
-                insertIndexRow(c, q_, tbl, schema.indexes[i]);
+            if (!indexRows.empty()) {
+                sql = (sql.empty() ? "" : "WITH nf AS (" + sql + ") ") + "INSERT INTO " + q_ +
+                      "._indexes VALUES " + indexRows;
+            }
+            if (!sql.empty()) {
+                c.exec(sql, p);
             }
             if (!rows.empty()) {
                 copyRows(c, qt, names, schema, rows);
             }
+            std::string finish;
             for (size_t i = 0; i < schema.indexes.size(); ++i) {
-                createUniqueIndex(c, q_, tbl, schema.indexes[i], static_cast<int>(i));
+                finish += uniqueIndexSql(q_, tbl, schema.indexes[i], static_cast<int>(i));
             }
-            c.exec("COMMIT");
+            c.exec(finish + "COMMIT");
         } catch (...) {
             PQclear(PQexec(c.get(), "ROLLBACK"));
             throw;

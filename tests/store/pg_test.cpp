@@ -439,6 +439,45 @@ TEST_F(PgTest, TheWritesOfAStretchReachTheServerWholeAndInOrder) {
         EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), text) << kod;
     }
     EXPECT_FALSE(theirs->findKey({Value("K14x")}));
+    // many changes of stored rows at once: values that need quoting, a row changed twice, keys
+    // passed round between rows
+    auto rekey = [&](const std::string& from, const std::string& to) {
+        ASSERT_TRUE(mine->findKey({Value(from)}));
+        mine->edit();
+        mine->fieldByName("Kod").setAsString(to);
+        mine->post();
+    };
+    {
+        ControlsDisabled stretch(*mine);
+        for (int i = 15; i < 55; ++i) {
+            setText("K" + std::to_string(i), "{\"a\",b} \\" + std::to_string(i) + " NULL");
+        }
+        setText("K15", "");
+        ASSERT_TRUE(mine->findKey({Value("K16")}));
+        mine->edit();
+        mine->fieldByName("Ertek").clear();
+        mine->post();
+        rekey("K20", "Kx");
+        rekey("K21", "K20");
+        rekey("Kx", "K21");
+    }
+    theirs->refresh();
+    EXPECT_EQ(theirs->recordCount(), 90);
+    struct Changed {
+        const char* kod;
+        std::string text;
+        bool nullValue;
+    };
+    for (const auto& e : std::vector<Changed>{{"K15", "", false},
+                                              {"K16", "{\"a\",b} \\16 NULL", true},
+                                              {"K21", "{\"a\",b} \\20 NULL", false},
+                                              {"K20", "{\"a\",b} \\21 NULL", false},
+                                              {"K54", "{\"a\",b} \\54 NULL", false}}) {
+        ASSERT_TRUE(theirs->findKey({Value(e.kod)})) << e.kod;
+        EXPECT_EQ(theirs->fieldByName("Szoveg").asString(), e.text) << e.kod;
+        EXPECT_EQ(theirs->fieldByName("Ertek").isNull(), e.nullValue) << e.kod;
+    }
+    EXPECT_FALSE(theirs->findKey({Value("Kx")}));
     // a stretch longer than what waits in memory at once
     {
         ControlsDisabled stretch(*mine);
