@@ -3,6 +3,7 @@
 #include "store/format/format.h"
 #include "store/settings/files.h"
 #include "store/sheet/copy_engine.h"
+#include "store/table_place.h"
 
 #include <filesystem>
 
@@ -101,7 +102,8 @@ bool ForeignParts::exportWorkbook(const store::Folders& folders) {
         store::removeNoCase(text, "import.xls");
         dm_.session().flushAll();
         const fs::path data = store::findNoCase(root, folders.Adatmappa);
-        store::sheet::copyTableToSheet(dm_.session(), store::findNoCase(data, "Import.DB"),
+        store::sheet::copyTableToSheet(dm_.session(),
+                                       store::tableIn(dm_.session(), data, "Import.DB"),
                                        text / "import.xls", "import");
     });
     messages_.showMessage(ok ? "Az exportálás sikeresen befejeződött!\rExport process Complete!"

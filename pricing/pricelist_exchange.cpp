@@ -6,6 +6,7 @@
 #include "store/settings/files.h"
 #include "store/sheet/copy_engine.h"
 #include "store/sheet/csv.h"
+#include "store/table_place.h"
 
 #include <cmath>
 #include <optional>
@@ -393,8 +394,8 @@ WorkbookExchangeResult exportWorkbook(store::TDM& dm, store::Messages& messages,
         store::removeNoCase(text, "arlista.xls");
         session.flushAll();
         const fs::path data = store::programPath(folders.Utvonal, folders.Adatmappa);
-        store::sheet::copyTableToSheet(session, store::findNoCase(data, "arlista.db"), result.file,
-                                       "arlista");
+        store::sheet::copyTableToSheet(session, store::tableIn(session, data, "arlista.db"),
+                                       result.file, "arlista");
         result.done = true;
     } catch (const std::exception&) {
         messages.showMessage("Hiba az exportálásban!\r        Kérem ellenorizze létezik-e\r.."

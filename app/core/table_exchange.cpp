@@ -5,6 +5,7 @@
 #include "store/messages.h"
 #include "store/settings/files.h"
 #include "store/sheet/copy_engine.h"
+#include "store/table_place.h"
 #include "store/tdm.h"
 
 namespace app {
@@ -71,7 +72,8 @@ bool Tblkexcelexport1Click(store::TDM& dm, store::Messages& messages,
     try {
         session.flushAll(); // the table files hold every posted row
         for (const SheetTable& s : exportStatements()) {
-            const fs::path table = session.resolveTable("", (data / trimmed(s.table)).string());
+            // wherever the installation keeps it: a file, or a table of a database server
+            const fs::path table = store::tableIn(session, data, trimmed(s.table) + ".db");
             store::sheet::copyTableToSheet(session, table, workbook, s.sheet);
         }
     } catch (const std::exception&) {
