@@ -5,6 +5,7 @@
 #include "pricing/foreign_parts.h"
 #include "pricing/pricelist_exchange.h"
 #include "store/sheet/workbook.h"
+#include "store/table_place.h"
 #include "tests/server/server_fixture.h"
 
 using namespace servertest;
