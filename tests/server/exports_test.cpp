@@ -17,7 +17,10 @@ protected:
     void fillData(store::Session& s) override {
         fill(s, "diploma", "arlista.db", {"BSNR", "BSNR2", "ARTIKEL", "BEZEICHN", "PREIS"},
              {{"P1", "P1", "A1", "Kilincs", "2.5"}, {"P2", "P2", "A2", "Zár", "4"}});
-        fill(s, "diploma", "Import.DB", {"Bsnr", "artikel"}, {{"F1", "X1"}});
+        fill(s, "diploma", "Import.DB",
+             {"Bsnr", "bsnr2", "artikel", "Megnevezes", "rabatt", "pe", "kpe", "preis", "kpreis",
+              "Nemet", "Szerb"},
+             {{"F1", "F1", "X1", "Idegen", "0", "1", "1", "3", "0", "Fremd", "Strani"}});
         fill(s, "diploma", "modulnev.db", {"Modulkod", "Modulnev"}, {{"M1", "Alap"}});
     }
     // The data rows (below the header) of a sheet of a written workbook.
