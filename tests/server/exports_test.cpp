@@ -21,7 +21,7 @@ protected:
              {"Bsnr", "bsnr2", "artikel", "Megnevezes", "rabatt", "pe", "kpe", "preis", "kpreis",
               "Nemet", "Szerb"},
              {{"F1", "F1", "X1", "Idegen", "0", "1", "1", "3", "0", "Fremd", "Strani"}});
-        fill(s, "diploma", "modulnev.db", {"Modulkod", "Modulnev"}, {{"M1", "Alap"}});
+        fill(s, "diploma", "csoport.db", {"PG", "WG"}, {{"3", "1"}, {"4", "2"}});
     }
     // The data rows (below the header) of a sheet of a written workbook.
     static int dataRows(const fs::path& file, const std::string& sheet) {
@@ -47,5 +47,5 @@ TEST_F(ServerExportsTest, ExportsReadTheTablesWhereTheInstallationKeepsThem) {
     messages.clear();
     ASSERT_TRUE(app::Tblkexcelexport1Click(*dm, messages, values))
         << ::testing::PrintToString(messages.texts());
-    EXPECT_EQ(dataRows(app::masterWorkbook(values.folders.Utvonal), "modulnev1"), 1);
+    EXPECT_EQ(dataRows(app::masterWorkbook(values.folders.Utvonal), "csoport1"), 2);
 }
