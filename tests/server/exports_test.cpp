@@ -35,6 +35,7 @@ protected:
 
 TEST_F(ServerExportsTest, ExportsReadTheTablesWhereTheInstallationKeepsThem) {
     ASSERT_TRUE(store::isServerPlace(table("arlista.db")));
+    fs::create_directories(dir / "text"); // as every installation has it
     const auto prices = pricing::exportWorkbook(*dm, messages, values.folders);
     ASSERT_TRUE(prices.done) << ::testing::PrintToString(messages.texts());
     EXPECT_EQ(dataRows(prices.file, "arlista"), 2);
