@@ -46,8 +46,9 @@ std::filesystem::path Table::filePath() const {
 }
 
 bool Table::exists() const {
-    std::error_code ec;
-    return std::filesystem::exists(filePath(), ec);
+    // a table file, or a table of a database server
+    const std::filesystem::path file = filePath();
+    return session_.backendFor(file).exists(file);
 }
 
 std::shared_ptr<SharedTable> Table::openStore() {

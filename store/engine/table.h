@@ -19,6 +19,8 @@ public:
     bool exclusive() const { return exclusive_; }
     // The table's file as the alias resolves it now.
     std::filesystem::path filePath() const;
+    // True when the table is there (a table file, or a table of the alias's server); a server
+    // that cannot be reached throws.
     bool exists() const;
 
     // ---- order ----
