@@ -48,5 +48,5 @@ TEST_F(ServerExportsTest, ExportsReadTheTablesWhereTheInstallationKeepsThem) {
     messages.clear();
     ASSERT_TRUE(app::Tblkexcelexport1Click(*dm, messages, values))
         << ::testing::PrintToString(messages.texts());
-    EXPECT_EQ(dataRows(app::masterWorkbook(values.folders.Utvonal), "csoport1"), 2);
+    EXPECT_EQ(dataRows(app::masterWorkbook(values.folders.Utvonal), "csoport"), 2);
 }
