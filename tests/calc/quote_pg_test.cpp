@@ -2,6 +2,8 @@
 // dirurar-setup --server from the demo data) gives what it gives on the table files.
 #include "setup/demo.h"
 #include "setup/server.h"
+#include "store/catalogue/catalogue.h"
+#include "store/engine/session.h"
 #include "tests/store/pg_server.h"
 #include "tools/calc/quote.h"
 
@@ -57,8 +59,13 @@ TEST(QuoteOnServer, QuotesAndOrdersAsOnTheTableFiles) {
     EXPECT_NE(aliases.find("diploma=" + used), std::string::npos) << aliases;
     EXPECT_NE(aliases.find("data=" + used), std::string::npos) << aliases;
     EXPECT_NE(aliases.find("preis=preis"), std::string::npos) << aliases; // delivered files stay
+    store::Session desk;
+    store::catalogue::declareDeskTables(desk);
     for (const auto& e : fs::directory_iterator(root / "srv" / "adatok")) {
-        EXPECT_NE(e.path().extension(), ".db") << e.path(); // no stale copy left behind
+        if (e.path().extension() == ".db" || e.path().extension() == ".DB") {
+            // the desk's own working tables stay; no stale copy of a moved table is left behind
+            EXPECT_TRUE(desk.isDeskTable(e.path().filename().string())) << e.path();
+        }
     }
 
     std::ofstream(root / "order.txt") << "--type 1 --width 800 --height 1200\n"
