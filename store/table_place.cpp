@@ -7,6 +7,7 @@
 #include "store/settings/files.h"
 
 #include <fstream>
+#include <optional>
 
 namespace store {
 
@@ -38,10 +39,10 @@ bool isTableName(std::string_view fileName) {
     return ext == ".db";
 }
 
-fs::path tablePlace(const Session& session, const fs::path& folder) {
-    if (isServerPlace(folder)) {
-        return folder;
-    }
+namespace {
+
+// The server alias of the session whose folder `folder` is.
+std::optional<std::string> serverAliasOf(const Session& session, const fs::path& folder) {
     const fs::path wanted = canonicalOrNormal(folder);
     for (const std::string& alias : session.aliasNames()) {
         if (!session.isServerAlias(alias)) {
@@ -53,16 +54,31 @@ fs::path tablePlace(const Session& session, const fs::path& folder) {
         }
         const fs::path aliasFolder(params[0].substr(5));
         if (!aliasFolder.empty() && canonicalOrNormal(aliasFolder) == wanted) {
-            return session.aliasPath(alias);
+            return alias;
         }
     }
-    return folder;
+    return std::nullopt;
+}
+
+} // namespace
+
+fs::path tablePlace(const Session& session, const fs::path& folder) {
+    if (isServerPlace(folder)) {
+        return folder;
+    }
+    const auto alias = serverAliasOf(session, folder);
+    return alias ? session.aliasPath(*alias) : folder;
 }
 
 fs::path tableIn(const Session& session, const fs::path& folder, std::string_view fileName) {
-    const fs::path place = tablePlace(session, folder);
-    if (isServerPlace(place) && isTableName(fileName) && !session.isDeskTable(fileName)) {
-        return fs::path(place.string() + "/" + lowerAscii(std::string(fileName)));
+    if (isTableName(fileName)) {
+        if (isServerPlace(folder)) {
+            return fs::path(folder.string() + "/" + lowerAscii(std::string(fileName)));
+        }
+        // the alias says where: the server's table, or a desk's own table as a file
+        if (const auto alias = serverAliasOf(session, folder)) {
+            return session.resolveTable(*alias, fileName);
+        }
     }
     return findNoCase(folder, std::string(fileName));
 }

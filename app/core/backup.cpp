@@ -671,29 +671,7 @@ void Osszesitojavitas(store::TDM& dm, store::Messages& messages, const store::Fo
             const fs::path target = w.table->filePath();
             const fs::path copy = store::findNoCase(ment, w.pristine);
             std::error_code ec;
-            // a table kept on a server is replaced only while no other program holds it
-            std::unique_ptr<store::TableLock> held;
-            if (store::isServerPlace(target)) {
-                held = dm.session().backendFor(target).lock(target);
-                if (!held->set(store::TableLock::Mode::Exclusive)) {
-                    throw store::EngineError(store::errc::TableBusy,
-                                             target.filename().string() + ": " + inUseText(0));
-                }
-            }
-            bool copied = false;
-            if (fs::exists(copy, ec)) {
-                if (store::isServerPlace(target)) {
-                    // the pristine table file goes onto the server through the engine
-                    try {
-                        dm.session().copyTable(copy, target);
-                        copied = true;
-                    } catch (const store::EngineError&) {
-                        copied = false;
-                    }
-                } else {
-                    copied = Filemasolas(copy, target);
-                }
-            }
+            const bool copied = fs::exists(copy, ec) && Filemasolas(copy, target);
             if (!copied) {
                 // no pristine copy: the table is made anew from its layout
                 const store::catalogue::TableEntry* e =
@@ -705,7 +683,6 @@ void Osszesitojavitas(store::TDM& dm, store::Messages& messages, const store::Fo
                 dm.session().deleteTable(target);
                 dm.session().createTable(target, e->schema);
             }
-            held.reset();
             w.table->open();
             w.table->emptyTable();
             if (w.keyed) {
