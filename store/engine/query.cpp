@@ -170,6 +170,23 @@ std::vector<std::string> identifiers(const std::string& sql) {
     return out;
 }
 
+// Binds a value to a statement's parameter `p`: null, text or number; a date (kept as its
+// day number) as ISO text when `asDate`.
+void bindValue(sqlite3_stmt* st, int p, const Value& v, bool asDate) {
+    if (v.isNull()) {
+        sqlite3_bind_null(st, p);
+    } else if (v.isText()) {
+        sqlite3_bind_text(st, p, v.textValue().c_str(), -1, SQLITE_TRANSIENT);
+    } else if (v.isFloat()) {
+        sqlite3_bind_double(st, p, v.floatValue());
+    } else if (asDate) {
+        const std::string iso = Date::fromDays(v.intValue()).iso();
+        sqlite3_bind_text(st, p, iso.c_str(), -1, SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int64(st, p, v.intValue());
+    }
+}
+
 void check(int rc, sqlite3* db, const std::string& what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
         throw EngineError(errc::Sql, what + ": " + sqlite3_errmsg(db));
@@ -203,20 +220,8 @@ void copyIntoTemp(sqlite3* db, const std::string& name, const std::vector<FieldD
     check(sqlite3_prepare_v2(db, ins.c_str(), -1, &st.st, nullptr), db, "copy");
     rows([&](const Row& r) {
         for (size_t i = 0; i < fields.size(); ++i) {
-            const Value& v = i < r.size() ? r[i] : Value();
-            const int p = static_cast<int>(i) + 1;
-            if (v.isNull()) {
-                sqlite3_bind_null(st.st, p);
-            } else if (v.isText()) {
-                sqlite3_bind_text(st.st, p, v.textValue().c_str(), -1, SQLITE_TRANSIENT);
-            } else if (v.isFloat()) {
-                sqlite3_bind_double(st.st, p, v.floatValue());
-            } else if (fields[i].type == FieldType::Date) {
-                const std::string iso = Date::fromDays(v.intValue()).iso();
-                sqlite3_bind_text(st.st, p, iso.c_str(), -1, SQLITE_TRANSIENT);
-            } else {
-                sqlite3_bind_int64(st.st, p, v.intValue());
-            }
+            bindValue(st.st, static_cast<int>(i) + 1, i < r.size() ? r[i] : Value(),
+                      fields[i].type == FieldType::Date);
         }
         check(sqlite3_step(st.st), db, "copy");
         sqlite3_reset(st.st);
@@ -342,16 +347,7 @@ std::shared_ptr<SharedTable> Query::openStore() {
             throw EngineError(errc::Sql, name_ + ": no value for parameter " +
                                              std::string(pname ? pname : "?"));
         }
-        const Value& v = it->second;
-        if (v.isNull()) {
-            sqlite3_bind_null(st.st, p);
-        } else if (v.isText()) {
-            sqlite3_bind_text(st.st, p, v.textValue().c_str(), -1, SQLITE_TRANSIENT);
-        } else if (v.isFloat()) {
-            sqlite3_bind_double(st.st, p, v.floatValue());
-        } else {
-            sqlite3_bind_int64(st.st, p, v.intValue());
-        }
+        bindValue(st.st, p, it->second, false);
     }
 
     const int ncol = sqlite3_column_count(st.st);
